@@ -1,0 +1,31 @@
+#include "run/run_config.h"
+
+#include "textio/text_file.h"
+
+namespace trelvane {
+
+namespace {
+
+std::string readConfigLine(TextFile& file) {
+    std::string value = readLine(file);
+    skipLine(file);
+    checkIoResult();
+    return value;
+}
+
+}  // namespace
+
+void readRunConfig(RunConfig& config) {
+    TextFile file;
+    openForReading(file, RunConfigFileName);
+    checkIoResult();
+    config.inputPrefix = readConfigLine(file);
+    config.outputPrefix = readConfigLine(file);
+    config.surveyedFileName = readConfigLine(file);
+    config.demFileName = readConfigLine(file);
+    config.offsetCsvPath = config.outputPrefix + "offset.csv";
+    closeFile(file);
+    checkIoResult();
+}
+
+}  // namespace trelvane

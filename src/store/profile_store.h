@@ -1,0 +1,56 @@
+// The profile store: for every section number 1..MaxSections the points of a
+// densified file in file order, their count, the lowest level and, in the
+// surveyed set, the thalweg (the first point with that lowest level).
+//
+// A set is created zero-filled at full capacity (see run/run_state) and every
+// value that loading does not write reads as 0: a section that a file does not
+// use has pointCount 0, minZ 0.0 and thalweg (0, 0, 0).
+#pragma once
+
+#include <cstdint>
+
+#include "pointfiles/point_record.h"
+
+namespace trelvane {
+
+constexpr int32_t MaxSections = 2000;
+constexpr int32_t MaxPointsPerSection = 10000;
+
+// Every minimum search starts above any level of the system.
+constexpr double MinimumSearchStart = 1e9;
+
+struct Thalweg {
+    double z;
+    double x;
+    double y;
+};
+
+// The points stay next to the section's own fields, so a small run touches a
+// few pages per section of the huge, lazily zeroed store.
+struct SectionProfile {
+    int32_t pointCount;
+    double minZ;
+    Thalweg thalweg;
+    ProfilePoint points[MaxPointsPerSection];
+
+    // Point i, numbered from 1.
+    const ProfilePoint& point(int32_t i) const { return points[i - 1]; }
+};
+
+struct ProfileSet {
+    int32_t sectionCount;  // the section number of the first record loaded
+    SectionProfile sections[MaxSections];
+
+    // Section s, numbered from 1.
+    SectionProfile& section(int32_t s) { return sections[s - 1]; }
+    const SectionProfile& section(int32_t s) const { return sections[s - 1]; }
+};
+
+// Point 1 of section s := p, pointCount := 1, minZ := 1e9, then the level update.
+void startSection(ProfileSet& set, int32_t s, const ProfilePoint& p, bool keepThalweg);
+
+// Point pointCount + 1 of section s := p, counted, then the level update. The
+// caller makes sure that pointCount is below MaxPointsPerSection.
+void appendPoint(ProfileSet& set, int32_t s, const ProfilePoint& p, bool keepThalweg);
+
+}  // namespace trelvane

@@ -1,0 +1,67 @@
+// Exact conversions between doubles and the characters of number fields.
+//
+// Every digit that trelvane writes or reads goes through these functions, and
+// files are compared digit by digit with earlier runs, so the digits follow one
+// fixed algorithm: a scaling by power-of-ten pairs (each power held as a 27-bit
+// head and a rounded tail), an 18-digit decimal string, and half-up rounding on
+// that string. Rounding the exact binary value instead would give other last
+// digits for values that lie within double precision of a tie, which the
+// densifier produces all the time (a twentieth of the way from 100.00 to 100.01).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace trelvane {
+
+// x × 10^n with the power-of-ten pairs.
+//   scaleByPowerOfTen(1.5, 2)  gives 150
+//   scaleByPowerOfTen(1.0, -700) gives 0 (underflow is no error)
+// n >= 632, or a product that leaves the double range, raises the
+// floating-point overflow error of the run.
+double scaleByPowerOfTen(double x, int32_t n);
+
+// Room that formatFixed(x, w, d) needs in the caller's buffer, for any x.
+constexpr std::size_t formatFixedCapacity(int w, int d) {
+    std::size_t fixedLength = static_cast<std::size_t>(d > 0 ? d : 0) + 40;
+    std::size_t width = static_cast<std::size_t>(w > 26 ? w : 26);
+    return fixedLength > width ? fixedLength : width;
+}
+
+// Writes the text of a Fixed(w,d) field into out (at least
+// formatFixedCapacity(w, d) bytes, not terminated) and gives its length.
+// Allocates nothing.
+//   formatFixed(9.9995, 9, 3)  gives "   10.000"
+//   formatFixed(-0.0, 9, 3)    gives "    0.000"   (negative zero has no sign)
+//   formatFixed(-0.0004, 9, 3) gives "   -0.000"
+//   formatFixed(12.5, 5, 3)    gives "12.500"      (the field widens)
+//   formatFixed(1e-35, 9, 3)   gives " 1.0E-0035"
+int formatFixed(double x, int w, int d, char* out);
+
+struct ParsedInteger {
+    int32_t value;
+    int errorPosition;  // 0: accepted
+};
+
+struct ParsedReal {
+    double value;
+    int errorPosition;  // 0: accepted
+};
+
+// Integer token, decimal or hexadecimal ("$1F", "x1F", "X1F", "0x1F", "0X1F").
+//   parseInteger("12")          gives 12
+//   parseInteger("-2147483648") gives -2147483648
+//   parseInteger("2147483648")  is rejected (too large)
+ParsedInteger parseInteger(std::string_view token);
+
+// Real token with "." as the decimal point and an optional exponent.
+//   parseReal("1.5E+2") gives 150
+//   parseReal("-0")     gives negative zero
+//   parseReal(".")      gives 0, accepted
+//   parseReal("1,5")    is rejected
+// The value, scaling included, is computed whether or not the token is
+// accepted, so "1e700x" raises the overflow error.
+ParsedReal parseReal(std::string_view token);
+
+}  // namespace trelvane

@@ -1,0 +1,79 @@
+// Sequential text files of 8-bit characters, with their own buffer over
+// read(2) and write(2).
+//
+// Failures never throw here: an operation that fails leaves its I/O code in
+// ioResult, the operations after it in the same statement still run, and the
+// caller ends every statement with one checkIoResult(). So a statement reports
+// the code of its last failing operation.
+//
+// Reading rules that every format relies on:
+//   - the end of a file is where no byte remains or the next byte is 26 (Ctrl-Z);
+//     meeting it is never an error;
+//   - readLine on "abc\r\n" gives "abc" and leaves "\r\n" unread; a CR that is
+//     not followed by LF is dropped, so "ab\rc\n" gives "abc";
+//   - skipLine moves past the next LF, or past one Ctrl-Z.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace trelvane {
+
+enum class FileMode : uint8_t { closed, reading, writing };
+
+// The longest path the system opens; a longer one is an invalid file name.
+constexpr std::size_t MaxPathLength = 259;
+
+struct TextFile {
+    std::string path;
+    FileMode mode = FileMode::closed;
+    int fd = -1;
+    bool ownsDescriptor = false;  // false for standard input and output
+    bool flushEachLine = false;   // a terminal sees every line at its end
+    bool sourceEnded = false;     // read(2) has reported the end
+    char* buffer = nullptr;       // page-aligned, allocated at the first opening
+    std::size_t position = 0;     // next byte to read, or end of the bytes to write
+    std::size_t length = 0;       // bytes held when reading
+
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile();
+};
+
+// The one I/O result of the run: 0, or the code of the latest failure.
+extern int32_t ioResult;
+
+// Raises the file error for ioResult when it is not 0, and clears it. The
+// position in the report is the address of the code that made the check.
+void checkIoResult();
+
+// The I/O code for an errno value of a failed open, read, write or close.
+// For a missing file, the path tells "file not found" (2) from "a folder on
+// the path does not exist" (3).
+int32_t ioCodeFromErrno(int error, std::string_view path);
+
+void openForReading(TextFile& file, std::string_view path);  // "" is standard input
+void createForWriting(TextFile& file, std::string_view path); // "" is standard output
+void closeFile(TextFile& file);
+
+bool atEndOfFile(TextFile& file);
+std::string readLine(TextFile& file);
+void skipLine(TextFile& file);
+
+void writeText(TextFile& file, std::string_view text);
+void writeChar(TextFile& file, char c);
+void endLine(TextFile& file);
+
+// Low-level access for the number fields, which scan and fill the buffer in
+// place. fetchMoreInput keeps the unread bytes, reads more behind them and
+// tells whether any arrived; reserveOutput makes room for n more bytes at
+// buffer + position and tells whether it could.
+bool fetchMoreInput(TextFile& file);
+bool reserveOutput(TextFile& file, std::size_t n);
+bool isReadable(TextFile& file);
+bool isWritable(TextFile& file);
+
+}  // namespace trelvane

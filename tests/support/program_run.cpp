@@ -1,0 +1,166 @@
+#include "support/program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace trelvane::testing {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "trelvane-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    // Read-only folders made by a test must not stop the cleanup.
+    for (auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
+}
+
+void TempFolder::write(const std::string& relative, const std::string& bytes) const {
+    fs::path target = path_ / relative;
+    fs::create_directories(target.parent_path());
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string TempFolder::read(const std::string& relative) const {
+    std::ifstream in(path_ / relative, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool TempFolder::exists(const std::string& relative) const {
+    return fs::exists(fs::symlink_status(path_ / relative));
+}
+
+std::vector<std::string> TempFolder::files() const {
+    std::vector<std::string> names;
+    for (auto& entry : fs::recursive_directory_iterator(path_)) {
+        if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), path_).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+struct Pipe {
+    int readEnd = -1;
+    int writeEnd = -1;
+    Pipe() {
+        int fds[2];
+        if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+        readEnd = fds[0];
+        writeEnd = fds[1];
+    }
+};
+
+[[noreturn]] void startChild(const TempFolder& folder, const RunOptions& options, Pipe& in,
+                             Pipe& out, Pipe& err) {
+    ::dup2(in.readEnd, 0);
+    ::dup2(out.writeEnd, 1);
+    ::dup2(err.writeEnd, 2);
+    for (int fd : {in.readEnd, in.writeEnd, out.readEnd, out.writeEnd, err.readEnd, err.writeEnd}) {
+        ::close(fd);
+    }
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+    if (options.openFileLimit > 0) {
+        rlimit limit{static_cast<rlim_t>(options.openFileLimit),
+                     static_cast<rlim_t>(options.openFileLimit)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ::execl(TRELVANE_BINARY, "trelvane", static_cast<char*>(nullptr));
+    ::_exit(127);
+}
+
+// Feeds standard input and collects both outputs; when a command waits for
+// the first pause, standard input is held back until the prompt has shown.
+void exchange(const TempFolder& folder, const RunOptions& options, int inFd, int outFd, int errFd,
+              ProgramResult& result) {
+    bool promptSeen = options.commandAtFirstPause.empty();
+    std::size_t fed = 0;
+    bool inOpen = true;
+    pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+    int openOutputs = 2;
+    while (openOutputs > 0) {
+        if (inOpen && promptSeen && fed == options.standardInput.size()) {
+            ::close(inFd);
+            inOpen = false;
+        }
+        fds[2].fd = inOpen && promptSeen ? inFd : -1;
+        if (::poll(fds, 3, 20000) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char bytes[65536];
+            ssize_t n = ::read(fds[i].fd, bytes, sizeof bytes);
+            if (n <= 0) {
+                fds[i].fd = -1;
+                --openOutputs;
+                continue;
+            }
+            (i == 0 ? result.standardOutput : result.standardError).append(bytes, static_cast<std::size_t>(n));
+        }
+        if (!promptSeen && result.standardOutput.find("Press a key to continue...") != std::string::npos) {
+            std::string command = "cd '" + folder.path().string() + "' && " + options.commandAtFirstPause;
+            if (std::system(command.c_str()) != 0) throw std::runtime_error("command failed: " + command);
+            promptSeen = true;
+        }
+        if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+            ssize_t n = ::write(inFd, options.standardInput.data() + fed, options.standardInput.size() - fed);
+            if (n < 0) fed = options.standardInput.size();
+            else fed += static_cast<std::size_t>(n);
+        }
+    }
+    if (inOpen) ::close(inFd);
+}
+
+}  // namespace
+
+ProgramResult runTrelvane(const TempFolder& folder, const RunOptions& options) {
+    Pipe in, out, err;
+    pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) startChild(folder, options, in, out, err);
+    ::close(in.readEnd);
+    ::close(out.writeEnd);
+    ::close(err.writeEnd);
+    ::signal(SIGPIPE, SIG_IGN);
+    ProgramResult result;
+    exchange(folder, options, in.writeEnd, out.readEnd, err.readEnd, result);
+    ::close(out.readEnd);
+    ::close(err.readEnd);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+std::string crlfLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::string runConfig(const std::string& inputPrefix, const std::string& outputPrefix,
+                      const std::string& surveyed, const std::string& dem) {
+    return crlfLines({inputPrefix, outputPrefix, surveyed, dem});
+}
+
+}  // namespace trelvane::testing

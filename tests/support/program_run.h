@@ -1,0 +1,51 @@
+// Runs the built trelvane program for real in a fresh temporary folder.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace trelvane::testing {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::string& relative, const std::string& bytes) const;
+    std::string read(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+    // Every regular file below the folder, by relative path.
+    std::vector<std::string> files() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+struct ProgramResult {
+    int exitStatus = -1;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+struct RunOptions {
+    std::string standardInput;
+    int openFileLimit = 0;  // 0: unchanged
+    // Run between the start and reading standard input: given the folder,
+    // called once the program shows "Press a key to continue...".
+    std::string commandAtFirstPause;
+};
+
+// Runs the program in folder with the given standard input and captures its
+// output, error output and exit status.
+ProgramResult runTrelvane(const TempFolder& folder, const RunOptions& options = {});
+
+// Lines joined with CR LF, each one ended by it.
+std::string crlfLines(const std::vector<std::string>& lines);
+
+// A configuration of the four values, each line ended by CR LF.
+std::string runConfig(const std::string& inputPrefix, const std::string& outputPrefix,
+                      const std::string& surveyed, const std::string& dem);
+
+}  // namespace trelvane::testing
