@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "textio/console.h"
+#include "textio/text_file.h"
 
 namespace trelvane {
 
@@ -92,6 +93,7 @@ void prepareErrorReports(const char* argv0) {
 }
 
 void writeErrorReport(std::string_view kind, std::string_view message, uintptr_t position) {
+    writeOutPendingOutput();
     flushConsoleForReport();
     ReportText report;
     report.add("Exception ");

@@ -17,6 +17,9 @@ int32_t ioResult = 0;
 
 namespace {
 
+// The file that the run writes at the moment, if any.
+TextFile* pendingOutput = nullptr;
+
 // Large and page-aligned: reading from the page cache into an aligned buffer
 // is markedly faster than into one at malloc's offset for large blocks.
 constexpr std::size_t BufferSize = std::size_t{1} << 20;
@@ -57,6 +60,7 @@ void bindDescriptor(TextFile& file, int fd, bool owns, FileMode mode, std::strin
     file.ownsDescriptor = owns;
     file.mode = mode;
     file.flushEachLine = mode == FileMode::writing && ::isatty(fd) == 1;
+    if (mode == FileMode::writing) pendingOutput = &file;
     file.sourceEnded = false;
     file.position = 0;
     file.length = 0;
@@ -105,7 +109,23 @@ void appendBytes(TextFile& file, const char* bytes, std::size_t n) {
 
 }  // namespace
 
-TextFile::~TextFile() { std::free(buffer); }
+TextFile::~TextFile() {
+    if (pendingOutput == this) pendingOutput = nullptr;
+    std::free(buffer);
+}
+
+void writeOutPendingOutput() {
+    TextFile* file = pendingOutput;
+    if (file == nullptr || file->mode != FileMode::writing) return;
+    std::size_t written = 0;
+    while (written < file->position) {
+        ssize_t n = ::write(file->fd, file->buffer + written, file->position - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    file->position = 0;
+}
 
 [[gnu::noinline]] void checkIoResult() {
     if (ioResult == 0) return;
@@ -189,6 +209,7 @@ void closeFile(TextFile& file) {
         return;
     }
     if (file.mode == FileMode::writing) flushOutput(file);
+    if (pendingOutput == &file) pendingOutput = nullptr;
     if (file.ownsDescriptor && ::close(file.fd) != 0 && errno != EINTR) failWithErrno(file.path);
     file.mode = FileMode::closed;
     file.fd = -1;

@@ -72,6 +72,11 @@ void endLine(TextFile& file);
 // tells whether any arrived; reserveOutput makes room for n more bytes at
 // buffer + position and tells whether it could.
 bool fetchMoreInput(TextFile& file);
+
+// Writes out what the file open for writing still buffers, for an error
+// report: no ioResult, no allocation, safe in a signal handler. What was
+// written before a failure then stays in the unfinished file.
+void writeOutPendingOutput();
 bool reserveOutput(TextFile& file, std::size_t n);
 bool isReadable(TextFile& file);
 bool isWritable(TextFile& file);

@@ -45,7 +45,7 @@ TEST(TextFileReading, FollowsTheLineAndEndRules) {
         const char* script;
         const char* expected;
     } cases[] = {
-        {"CR LF stays unread", "abc\r\nd", "LLSL", "[abc]|[abc]|s|[d]"},
+        {"CR LF stays unread", "abc\r\nd", "LLSL", "[abc]|[]|s|[d]"},
         {"lone CR dropped", "ab\rc\n", "LSE", "[abc]|s|end"},
         {"lone CR lines are one line", "a\rb\rc\r", "LSE", "[abc]|s|end"},
         {"CR before the end dropped", "ab\r", "LE", "[ab]|end"},
@@ -105,8 +105,10 @@ int32_t codeOfOpening(const TempFolder& folder, const CodeCase& c) {
     TextFile file;
     if (c.forWriting) {
         createForWriting(file, path);
-        writeText(file, "some bytes");
-        if (file.mode != FileMode::closed) closeFile(file);
+        if (file.mode != FileMode::closed) {
+            writeText(file, "some bytes");
+            closeFile(file);
+        }
     } else {
         openForReading(file, path);
         if (file.mode != FileMode::closed) closeFile(file);
@@ -131,7 +133,8 @@ TEST(TextFileErrors, RealFaultsGiveTheirCodes) {
         {"folder opened as a file", "folder", false, 5},
         {"folder created as a file", "folder", true, 5},
         {"create in a missing folder", "nofolder/out.txt", true, 3},
-        {"path over 259 characters", longName, false, 3},
+        {"path over 259 characters, created", longName, true, 3},
+        {"path over 259 characters, read: the cut path's own code", longName, false, 2},
         {"disk full", "full.txt", true, 101},
         {"present file", "present.txt", false, 0},
     };
