@@ -91,7 +91,7 @@ TEST(CompleteRun, TrailingBlankSpaceInTheInputsChangesNoResult) {
         EXPECT_EQ(plain.read(name), padded.read(name)) << name;
     }
     std::string densified = padded.read("DEM_interpolated.out");
-    EXPECT_EQ("\r\n  0     0.000     0.000     0.000     0.000\r\n", densified.substr(densified.size() - 46));
+    EXPECT_EQ("\r\n  0     0.000     0.000     0.000     0.000\r\n", densified.substr(densified.size() - 47));
 }
 
 struct StopCase {

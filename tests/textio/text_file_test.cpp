@@ -26,7 +26,11 @@ std::string readScript(const std::string& bytes, const std::string& script) {
     std::string results;
     for (char step : script) {
         if (!results.empty()) results += "|";
-        if (step == 'L') results += "[" + readLine(file) + "]";
+        if (step == 'L') {
+            results += '[';
+            results += readLine(file);
+            results += ']';
+        }
         if (step == 'S') {
             skipLine(file);
             results += "s";
