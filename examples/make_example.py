@@ -240,7 +240,11 @@ def densified(points):
 
 def offset_of(surveyed, dem):
     """Wet width and offset of one section, worked out the way the program does
-    it, on the densified values; to check the example's data, not to pin digits."""
+    it, on the densified values; to check the example's data, not to pin digits.
+    Python rounds the exact binary value, which near a tie can differ from the
+    program's last digit, and a DEM point within that of the bank level can
+    then turn a segment wet or dry: expect the program's figures to differ a
+    little."""
     s, d = densified(surveyed), densified(dem)
     min_level = min(min(p[3] for p in s), min(p[3] for p in d))
     bank = max(d[0][3], d[-1][3])
@@ -273,7 +277,7 @@ def main():
     rng = random.Random(20240611)
     sections = lay_out_reach(rng, 12, riffles={5})
     surveyed, dem = [], []
-    print("section  surveyed  dem  wet width  offset")
+    print("section  surveyed  dem  wet width  offset (as checked here)")
     for sec in sections:
         s = surveyed_profile(sec, rng, rng.randint(8, 30))
         d = dem_profile(sec, rng, dem_point_count(sec))
