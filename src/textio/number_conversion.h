@@ -15,14 +15,18 @@
 
 namespace trelvane {
 
-// x × 10^n with the power-of-ten pairs.
+// x × 10^n with the power-of-ten pairs (textio/power_of_ten.h), for a finite x.
 //   scaleByPowerOfTen(1.5, 2)  gives 150
 //   scaleByPowerOfTen(1.0, -700) gives 0 (underflow is no error)
 // n >= 632, or a product that leaves the double range, raises the
-// floating-point overflow error of the run.
+// floating-point overflow error of the run (where traps are off, as in unit
+// tests, the result is then an infinity). n <= -632 gives 0.
 double scaleByPowerOfTen(double x, int32_t n);
 
 // Room that formatFixed(x, w, d) needs in the caller's buffer, for any x.
+// Fixed notation takes at most d + 38 characters (a sign, the 36 integer
+// digits of 2^119, the point); exponent notation max(w, 10) up to 26 and w
+// beyond; a field never has fewer than w.
 constexpr std::size_t formatFixedCapacity(int w, int d) {
     std::size_t fixedLength = static_cast<std::size_t>(d > 0 ? d : 0) + 40;
     std::size_t width = static_cast<std::size_t>(w > 26 ? w : 26);
@@ -30,8 +34,9 @@ constexpr std::size_t formatFixedCapacity(int w, int d) {
 }
 
 // Writes the text of a Fixed(w,d) field into out (at least
-// formatFixedCapacity(w, d) bytes, not terminated) and gives its length.
-// Allocates nothing.
+// formatFixedCapacity(w, d) bytes, not terminated) and gives its length,
+// max(w, the length that the value needs). Allocates nothing. d is 0 or more
+// (a negative d counts as 0).
 //   formatFixed(9.9995, 9, 3)  gives "   10.000"
 //   formatFixed(-0.0, 9, 3)    gives "    0.000"   (negative zero has no sign)
 //   formatFixed(-0.0004, 9, 3) gives "   -0.000"
@@ -39,23 +44,30 @@ constexpr std::size_t formatFixedCapacity(int w, int d) {
 //   formatFixed(1e-35, 9, 3)   gives " 1.0E-0035"
 int formatFixed(double x, int w, int d, char* out);
 
+// errorPosition is 0 for an accepted token. Otherwise it is the position,
+// counted from 1, of the first character that the reading did not use, or the
+// token's length + 1 when it used them all and still made no number (no digit,
+// a missing exponent digit, a decimal integer too large).
 struct ParsedInteger {
     int32_t value;
-    int errorPosition;  // 0: accepted
+    int errorPosition;
 };
 
 struct ParsedReal {
     double value;
-    int errorPosition;  // 0: accepted
+    int errorPosition;
 };
 
-// Integer token, decimal or hexadecimal ("$1F", "x1F", "X1F", "0x1F", "0X1F").
+// Integer token, decimal or hexadecimal ("$1F", "x1F", "X1F", "0x1F", "0X1F"),
+// after any leading blanks.
 //   parseInteger("12")          gives 12
 //   parseInteger("-2147483648") gives -2147483648
 //   parseInteger("2147483648")  is rejected (too large)
+//   parseInteger("$FFFFFFFF")   gives -1 (hexadecimal digits are a bit pattern)
 ParsedInteger parseInteger(std::string_view token);
 
-// Real token with "." as the decimal point and an optional exponent.
+// Real token with "." as the decimal point and an optional exponent, after
+// any leading blanks. The exponent digits wrap at 32 bits.
 //   parseReal("1.5E+2") gives 150
 //   parseReal("-0")     gives negative zero
 //   parseReal(".")      gives 0, accepted
