@@ -1,29 +1,44 @@
 #include "offset/surveyed_area.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace trelvane {
 
 namespace {
 
+// The best distance so far and the sum of squares it is the root of. The
+// square root rises monotonically, so a sum that is not below the best one
+// cannot give a strictly smaller distance, and its root need not be taken.
+struct NearestSearch {
+    double distance = MinimumSearchStart;
+    double sumOfSquares = MinimumSearchStart * MinimumSearchStart;  // exactly 1e18
+
+    // true when the point is strictly nearer than every earlier one
+    bool offer(const PlanPoint& end, const ProfilePoint& p) {
+        double dx = end.x - p.x;
+        double dy = end.y - p.y;
+        double sum = dx * dx + dy * dy;
+        if (!(sum < sumOfSquares)) return false;
+        double d = std::sqrt(sum);
+        if (!(d < distance)) return false;
+        distance = d;
+        sumOfSquares = sum;
+        return true;
+    }
+};
+
 // The lowest-numbered of several equally near points wins, since only a
-// strictly smaller distance replaces the best one.
+// strictly smaller distance replaces the best one. The distances are those of
+// planDistance, operation for operation.
 void findNearestPoints(const SectionProfile& surveyed, SectionResult& result) {
-    double bestToFirst = MinimumSearchStart;
-    double bestToLast = MinimumSearchStart;
+    NearestSearch toFirst;
+    NearestSearch toLast;
     for (int32_t j = 1; j <= surveyed.pointCount; ++j) {
         const ProfilePoint& p = surveyed.point(j);
-        double toFirst = planDistance(result.demFirst.x, result.demFirst.y, p.x, p.y);
-        if (toFirst < bestToFirst) {
-            result.nearFirst = j;
-            bestToFirst = toFirst;
-        }
-        double toLast = planDistance(result.demLast.x, result.demLast.y, p.x, p.y);
-        if (toLast < bestToLast) {
-            result.nearLast = j;
-            bestToLast = toLast;
-        }
+        if (toFirst.offer(result.demFirst, p)) result.nearFirst = j;
+        if (toLast.offer(result.demLast, p)) result.nearLast = j;
     }
 }
 
@@ -64,13 +79,38 @@ WetFlagLookup::WetFlagLookup(const WetStationTable& table, int32_t entryCount,
     }
 }
 
+// Along a surveyed section r mostly rises, so the search starts from the
+// previous answer and gallops; the answer, the first entry whose running
+// maximum reaches r, is the same whatever the search path.
 double WetFlagLookup::at(double r) const {
     if (entryCount_ < 1) return 0.0;
     const WetStationEntry& last = table_.entry(entryCount_);
     if (r > last.endStation) return last.wetFlag;
-    const double* firstReaching =
-        std::lower_bound(runningMaximum_, runningMaximum_ + entryCount_, r);
-    return table_.entries[firstReaching - runningMaximum_].wetFlag;
+    const double* m = runningMaximum_;
+    int32_t n = entryCount_;
+    int32_t c = cursor_;
+    int32_t low = 0;
+    int32_t high = n - 1;  // m[n - 1] >= r, since r is at most the last endStation
+    if (m[c] >= r) {
+        high = c;
+        int32_t step = 1;
+        while (high - step >= 0 && m[high - step] >= r) {
+            high -= step;
+            step *= 2;
+        }
+        low = std::max(high - step + 1, 0);
+    } else {
+        low = c + 1;
+        int32_t step = 1;
+        while (c + step < n - 1 && m[c + step] < r) {
+            low = c + step + 1;
+            step *= 2;
+        }
+        high = std::min(c + step, n - 1);
+    }
+    const double* firstReaching = std::lower_bound(m + low, m + high + 1, r);
+    cursor_ = static_cast<int32_t>(firstReaching - m);
+    return table_.entries[cursor_].wetFlag;
 }
 
 void alignSurveyedSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,

@@ -23,9 +23,11 @@ void alignSurveyedSections(const ProfileSet& surveyedSet, const ProfileSet& demS
 // entry 1: this is the plain form of the rule.
 double wetFlagAt(const WetStationTable& table, int32_t entryCount, double r);
 
-// The same answers as wetFlagAt in O(log n) per lookup: the running maximum of
-// endStation rises monotonically and first reaches r at exactly the first
-// entry whose own endStation reaches r, also where stations decrease.
+// The same answers as wetFlagAt without a scan from entry 1: the running
+// maximum of endStation rises monotonically and first reaches r at exactly the
+// first entry whose own endStation reaches r, also where stations decrease. A
+// search from the previous answer makes lookups along a section amortised O(1),
+// and any lookup O(log n).
 class WetFlagLookup {
 public:
     // Prepares the lookup of one table; runningMaximum has room for entryCount values.
@@ -36,6 +38,7 @@ private:
     const WetStationTable& table_;
     int32_t entryCount_;
     const double* runningMaximum_;
+    mutable int32_t cursor_ = 0;  // the previous answer, where the next search starts
 };
 
 }  // namespace trelvane

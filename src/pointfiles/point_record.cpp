@@ -1,5 +1,6 @@
 #include "pointfiles/point_record.h"
 
+#include "textio/number_conversion.h"
 #include "textio/number_fields.h"
 
 namespace trelvane {
@@ -16,13 +17,27 @@ PointRecord readPointRecord(TextFile& file) {
     return record;
 }
 
+namespace {
+
+constexpr std::size_t RecordRoom =
+    FormatIntegerCapacity + 4 * (1 + formatFixedCapacity(9, 3)) + 2;
+
+}  // namespace
+
+// The densifier writes some twenty million records per file, so a record is
+// composed in the output buffer in one go; the bytes are those of the field
+// operations one after the other.
 void writePointRecord(TextFile& file, int32_t sectionNumber, const ProfilePoint& point) {
-    writeInteger(file, sectionNumber, 3);
+    char* start = outputSpace(file, RecordRoom);
+    if (start == nullptr) return;
+    char* at = start + formatInteger(sectionNumber, 3, start);
     for (double value : {point.x, point.y, point.station, point.z}) {
-        writeChar(file, ' ');
-        writeFixed(file, value, 9, 3);
+        *at++ = ' ';
+        at += formatFixed(value, 9, 3, at);
     }
-    endLine(file);
+    *at++ = '\r';
+    *at++ = '\n';
+    commitLine(file, static_cast<std::size_t>(at - start));
 }
 
 }  // namespace trelvane

@@ -40,27 +40,34 @@ std::string_view takeToken(TextFile& file, std::size_t maxLength) {
     return token;
 }
 
-void writePadded(TextFile& file, const char* text, int length, int w) {
-    for (int i = length; i < w; ++i) writeChar(file, ' ');
-    writeText(file, std::string_view(text, static_cast<std::size_t>(length)));
-}
-
 }  // namespace
 
-void writeInteger(TextFile& file, int32_t value, int w) {
-    char digits[12];
-    int length = 0;
-    // Negating in unsigned arithmetic keeps -2147483648 defined.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+int formatInteger(int32_t value, int w, char* out) {
     char reversed[10];
     int count = 0;
+    // Negating in unsigned arithmetic keeps -2147483648 defined.
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     do {
         reversed[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    if (value < 0) digits[length++] = '-';
-    while (count > 0) digits[length++] = reversed[--count];
-    writePadded(file, digits, length, w);
+    int length = count + (value < 0 ? 1 : 0);
+    int blanks = w > length ? w - length : 0;
+    char* at = out;
+    for (int i = 0; i < blanks; ++i) *at++ = ' ';
+    if (value < 0) *at++ = '-';
+    while (count > 0) *at++ = reversed[--count];
+    return static_cast<int>(at - out);
+}
+
+void writeInteger(TextFile& file, int32_t value, int w) {
+    if (w > static_cast<int>(FormatIntegerCapacity)) {
+        for (int i = 11; i < w; ++i) writeChar(file, ' ');
+        w = static_cast<int>(FormatIntegerCapacity);
+    }
+    char text[FormatIntegerCapacity];
+    int length = formatInteger(value, w, text);
+    writeText(file, std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 void writeFixed(TextFile& file, double value, int w, int d) {

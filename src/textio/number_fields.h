@@ -22,6 +22,12 @@ constexpr int32_t CodeInvalidNumericInput = 106;
 constexpr int MaxIntegerTokenLength = 32;
 constexpr int MaxRealTokenLength = 64;
 
+// Room that formatInteger needs for any value and a width up to 11.
+constexpr std::size_t FormatIntegerCapacity = 11;
+
+// The text of an Int(w) field, w at most 11, into out; gives its length.
+int formatInteger(int32_t value, int w, char* out);
+
 void writeInteger(TextFile& file, int32_t value, int w);
 void writeFixed(TextFile& file, double value, int w, int d);
 int32_t readInteger(TextFile& file);

@@ -257,6 +257,17 @@ bool reserveOutput(TextFile& file, std::size_t n) {
     return n <= BufferSize;
 }
 
+char* outputSpace(TextFile& file, std::size_t n) {
+    if (!isWritable(file)) return nullptr;
+    if (BufferSize - file.position < n) flushOutput(file);
+    return n <= BufferSize ? file.buffer + file.position : nullptr;
+}
+
+void commitLine(TextFile& file, std::size_t n) {
+    file.position += n;
+    if (file.flushEachLine) flushOutput(file);
+}
+
 bool atEndOfFile(TextFile& file) {
     if (!isReadable(file)) return true;
     int c = peekByte(file);
@@ -283,10 +294,11 @@ std::string readLine(TextFile& file) {
 void skipLine(TextFile& file) {
     if (!isReadable(file)) return;
     for (;;) {
-        int c = peekByte(file);
-        if (c < 0) return;
-        ++file.position;
-        if (c == '\n' || c == CtrlZ) return;
+        if (file.position == file.length && !fetchMoreInput(file)) return;
+        while (file.position < file.length) {
+            auto c = static_cast<unsigned char>(file.buffer[file.position++]);
+            if (c == '\n' || c == CtrlZ) return;
+        }
     }
 }
 

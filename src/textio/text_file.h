@@ -78,6 +78,12 @@ bool fetchMoreInput(TextFile& file);
 // written before a failure then stays in the unfinished file.
 void writeOutPendingOutput();
 bool reserveOutput(TextFile& file, std::size_t n);
+
+// For writers that compose a whole line in place: room for n bytes at the
+// end of the buffer (nullptr when the file is not open for writing, with
+// ioResult set), then commitLine with the bytes used, the line end included.
+char* outputSpace(TextFile& file, std::size_t n);
+void commitLine(TextFile& file, std::size_t n);
 bool isReadable(TextFile& file);
 bool isWritable(TextFile& file);
 

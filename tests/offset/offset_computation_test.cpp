@@ -219,9 +219,15 @@ TEST(WetFlagLookup, FastLookupMatchesThePlainScan) {
             t.entry(j) = WetStationEntry{station, static_cast<double>(random() % 2)};
         }
         WetFlagLookup fast(t, n, runningMaximum.data());
-        for (int probe = 0; probe < 200; ++probe) {
+        // Random probes, then a sweep up and down as a surveyed section makes them.
+        double sweep = -5.0;
+        for (int probe = 0; probe < 600; ++probe) {
             double r = static_cast<double>(static_cast<int64_t>(random() % 4000) - 2000) * 0.125;
             if (probe % 4 == 0) r = t.entry(1 + static_cast<int32_t>(random() % static_cast<uint64_t>(n))).endStation;
+            if (probe >= 200) {
+                sweep += (probe < 400 ? 1.0 : -1.0) * static_cast<double>(random() % 8) * 0.5;
+                r = sweep;
+            }
             ASSERT_EQ(wetFlagAt(t, n, r), fast.at(r)) << "round " << round << " r " << r;
         }
     }
