@@ -14,7 +14,7 @@ void writeOffsetLine(TextFile& output, int32_t section, SectionResult& result) {
     if (result.offset < 0) {
         writeText(output, " negative offset is set to zero");
         endLine(output);
-        result.offset = 0.0;
+        result.offset = usedOffset(result.offset);
     } else {
         endLine(output);
     }
@@ -36,7 +36,7 @@ void computeOffsets(const ProfileSet& surveyedSet, SectionResults& results,
     for (int32_t cs = 1; cs <= surveyedSet.sectionCount; ++cs) {
         SectionResult& result = results.of(cs);
         // A zero wet width traps here and ends the run before the section's line.
-        result.offset = (result.demArea - result.surveyedArea) / result.wetWidth;
+        result.offset = computedOffset(result);
         writeOffsetLine(output, cs, result);
     }
     closeFile(output);

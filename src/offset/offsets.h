@@ -19,6 +19,20 @@
 
 namespace trelvane {
 
+// The offset of a section as computed: the area difference first, then the
+// division. With wetWidth 0 this is the division that traps in a run.
+//   demArea 4.5, surveyedArea 3.0, wetWidth 3  gives 0.5
+inline double computedOffset(const SectionResult& result) {
+    return (result.demArea - result.surveyedArea) / result.wetWidth;
+}
+
+// The offset that the result files use: a negative one becomes 0 (positive
+// zero), every other value stays, -0.0 included.
+//   usedOffset(-0.2) gives 0.0, usedOffset(0.4) gives 0.4
+inline double usedOffset(double computed) {
+    return computed < 0 ? 0.0 : computed;
+}
+
 void computeOffsets(const ProfileSet& surveyedSet, SectionResults& results,
                     const std::string& outputPrefix, TextFile& output);
 

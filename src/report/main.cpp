@@ -1,0 +1,5 @@
+#include "report/report_program.h"
+
+int main() {
+    return trelvane::runReportProgram();
+}

@@ -1,0 +1,32 @@
+// The report page "report.html": one self-contained HTML file (inline CSS and
+// SVG, no script, nothing fetched) with the summary table of every surveyed
+// section, the warnings, the plan view and one profile plot per section.
+//
+// Each section has a table row <tr data-section="N"> whose cells carry the
+// summary column keys as classes (<td class="offset_computed">0.451</td>), and
+// a figure id="section-N" holding <svg class="profile" data-section="N">; the
+// figure's data-slot-level is the slot's bottom level as the offset
+// cross-section file writes it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "offset/section_result.h"
+#include "report/section_diagnosis.h"
+#include "store/profile_store.h"
+
+namespace trelvane {
+
+struct ReportInput {
+    std::string outputPrefix;
+    const ProfileSet& surveyedSet;
+    const ProfileSet& demSet;
+    const WetStationTables& wetTables;
+    const std::vector<SectionDiagnosis>& diagnoses;
+    DiagnosisTolerances tolerances;
+};
+
+std::string reportPage(const ReportInput& input);
+
+}  // namespace trelvane

@@ -1,0 +1,104 @@
+#include "report/report_program.h"
+
+#include <cstdio>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "offset/dem_analysis.h"
+#include "offset/surveyed_area.h"
+#include "report/report_page.h"
+#include "report/section_diagnosis.h"
+#include "report/summary_table.h"
+#include "run/run_config.h"
+#include "run/run_state.h"
+#include "store/densified_loading.h"
+#include "textio/run_error.h"
+#include "textio/text_file.h"
+
+namespace trelvane {
+
+namespace {
+
+struct ReportFailure {
+    std::string message;
+};
+
+// Runs one step of the report, turning the run's error into a message that
+// says which file it was about.
+template <typename Step>
+void attempt(const std::string& what, Step&& step) {
+    try {
+        std::forward<Step>(step)();
+    } catch (const RunError& error) {
+        throw ReportFailure{what + ": " + error.message};
+    }
+}
+
+void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
+    attempt("cannot read " + path + " (run trelvane in this folder first)", [&] {
+        TextFile file;
+        openDensifiedFile(file, path);
+        loadProfileSet(file, set, keepThalweg);
+        closeFile(file);
+        checkIoResult();
+    });
+}
+
+void writeWhole(const std::string& path, const std::string& text) {
+    attempt("cannot write " + path, [&] {
+        TextFile file;
+        createForWriting(file, path);
+        checkIoResult();
+        writeText(file, text);
+        checkIoResult();
+        closeFile(file);
+        checkIoResult();
+    });
+}
+
+void report() {
+    RunConfig config;
+    attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
+                " in the working directory",
+            [&] { readRunConfig(config); });
+    ProfileSet& surveyedSet = allocateZeroFilled<ProfileSet>();
+    ProfileSet& demSet = allocateZeroFilled<ProfileSet>();
+    SectionResults& results = allocateZeroFilled<SectionResults>();
+    WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
+    loadDensified(config.outputPrefix + "SURVEYED_interpolated.out", surveyedSet, true);
+    loadDensified(config.outputPrefix + "DEM_interpolated.out", demSet, false);
+    analyseDemSections(surveyedSet, demSet, results, wetTables);
+    alignSurveyedSections(surveyedSet, demSet, results, wetTables);
+
+    DiagnosisTolerances tolerances;
+    std::vector<SectionDiagnosis> diagnoses =
+        diagnoseSections(surveyedSet, demSet, results, tolerances);
+    std::string pagePath = config.outputPrefix + ReportPageName;
+    std::string csvPath = config.outputPrefix + SectionsCsvName;
+    writeWhole(pagePath, reportPage(ReportInput{config.outputPrefix, surveyedSet, demSet, wetTables,
+                                                diagnoses, tolerances}));
+    writeWhole(csvPath, sectionsCsv(diagnoses));
+
+    std::printf("Report of %zu sections written to %s\n", diagnoses.size(), pagePath.c_str());
+    std::printf("Section table written to %s\n", csvPath.c_str());
+    if (int32_t stop = stoppingSection(diagnoses); stop != 0) {
+        std::printf("Section %d has wet width 0: the run stops there\n", static_cast<int>(stop));
+    }
+}
+
+}  // namespace
+
+int runReportProgram() {
+    try {
+        report();
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    } catch (const ReportFailure& failure) {
+        std::fprintf(stderr, "trelvane-report: %s\n", failure.message.c_str());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "trelvane-report: out of memory\n");
+    }
+    return 1;
+}
+
+}  // namespace trelvane
