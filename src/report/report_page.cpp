@@ -117,7 +117,8 @@ void appendSummary(std::string& page, const ReportInput& in) {
         }
         page += "<td class=\"warnings\">";
         for (std::size_t i = 0; i < d.warnings.size(); ++i) {
-            page += (i == 0 ? "" : ", ") + std::string(warningLabel(d.warnings[i].kind));
+            if (i > 0) page += ", ";
+            page += warningLabel(d.warnings[i].kind);
         }
         page += "</td></tr>\n";
     }
