@@ -77,14 +77,23 @@ struct Pipe {
     ::dup2(in.readEnd, 0);
     ::dup2(out.writeEnd, 1);
     ::dup2(err.writeEnd, 2);
-    for (int fd : {in.readEnd, in.writeEnd, out.readEnd, out.writeEnd, err.readEnd, err.writeEnd}) {
-        ::close(fd);
+    if (!options.standardOutputPath.empty()) {
+        int fd = ::open(options.standardOutputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (fd < 0 || ::dup2(fd, 1) < 0) ::_exit(127);
     }
+    // Only the three standard descriptors go over, so that an open-file limit
+    // counts the program's own files alone.
+    ::close_range(3, ~0u, 0);
     if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
     if (options.openFileLimit > 0) {
         rlimit limit{static_cast<rlim_t>(options.openFileLimit),
                      static_cast<rlim_t>(options.openFileLimit)};
         ::setrlimit(RLIMIT_NOFILE, &limit);
+        // A sanitized build's leak check at exit needs files of its own,
+        // which the limit refuses; it would add its complaint to the report.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        std::string settings = sanitizer != nullptr ? std::string(sanitizer) + ":" : "";
+        ::setenv("ASAN_OPTIONS", (settings + "detect_leaks=0").c_str(), 1);
     }
     ::execl(TRELVANE_BINARY, "trelvane", static_cast<char*>(nullptr));
     ::_exit(127);

@@ -35,6 +35,9 @@ struct RunOptions {
     // Run between the start and reading standard input: given the folder,
     // called once the program shows "Press a key to continue...".
     std::string commandAtFirstPause;
+    // When set, standard output goes to this path (say "/dev/full") instead
+    // of being captured.
+    std::string standardOutputPath;
 };
 
 // Runs the program in folder with the given standard input and captures its
