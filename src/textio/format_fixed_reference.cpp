@@ -121,10 +121,6 @@ DecimalScale decimalScale(double magnitude) {
     return result;
 }
 
-bool needsExponentNotation(double magnitude, int exponent) {
-    return magnitude > 0x1p119 || exponent > 35 || exponent < -35;
-}
-
 int formatFixedReference(double x, int w, int d, char* out) {
     if (d < 0) d = 0;
     if (std::isnan(x)) return writeSpecial("Nan", 3, w, out);

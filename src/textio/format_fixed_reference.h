@@ -22,7 +22,9 @@ DecimalScale decimalScale(double magnitude);
 
 // Above 2^119, or with a decimal exponent beyond ±35, a value is written in
 // exponent notation.
-bool needsExponentNotation(double magnitude, int exponent);
+inline bool needsExponentNotation(double magnitude, int exponent) {
+    return magnitude > 0x1p119 || exponent > 35 || exponent < -35;
+}
 
 // Same contract as formatFixed; a negative d counts as 0.
 int formatFixedReference(double x, int w, int d, char* out);

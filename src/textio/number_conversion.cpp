@@ -1,9 +1,12 @@
 #include "textio/number_conversion.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "textio/format_fixed_reference.h"
+#include "textio/power_of_ten.h"
 
 namespace trelvane {
 
@@ -23,31 +26,39 @@ constexpr std::array<uint64_t, 19> DecimalPowers = [] {
 // The largest d that the shortcut takes.
 constexpr int MaxShortcutDecimals = 17;
 
-// n / 10^k. Each case divides by a constant, which the compiler turns into a
-// multiplication; a division by a variable costs several times as much.
-uint64_t divideByPowerOfTen(uint64_t n, int k) {
-    // clang-format off
-    switch (k) {
-        case 0: return n;
-        case 1: return n / DecimalPowers[1];
-        case 2: return n / DecimalPowers[2];
-        case 3: return n / DecimalPowers[3];
-        case 4: return n / DecimalPowers[4];
-        case 5: return n / DecimalPowers[5];
-        case 6: return n / DecimalPowers[6];
-        case 7: return n / DecimalPowers[7];
-        case 8: return n / DecimalPowers[8];
-        case 9: return n / DecimalPowers[9];
-        case 10: return n / DecimalPowers[10];
-        case 11: return n / DecimalPowers[11];
-        case 12: return n / DecimalPowers[12];
-        case 13: return n / DecimalPowers[13];
-        case 14: return n / DecimalPowers[14];
-        case 15: return n / DecimalPowers[15];
-        case 16: return n / DecimalPowers[16];
-        default: return n / DecimalPowers[17];
+// floor(n / 10^q) for n < 2^61 as a multiplication: floor(n × M / 2^k) with
+// M = ceil(2^k / 10^q) and k = 61 + ceil(log2 10^q). With e = M × 10^q - 2^k
+// (0 <= e < 10^q) and n = t × 10^q + r, n × M / 2^k = t + (r + n × e / 2^k) / 10^q,
+// and n × e < 2^61 × 2^(k - 61) = 2^k, so the added fraction stays below 1.
+// A division by a variable power costs several times as much, and a switch over
+// constant divisors mispredicts as soon as the magnitudes of a run vary.
+__extension__ typedef unsigned __int128 Unsigned128;
+
+constexpr int DividendBits = 61;
+
+struct Reciprocal {
+    uint64_t multiplier;
+    int shift;
+};
+
+constexpr std::array<Reciprocal, 19> ReciprocalsOfPowersOfTen = [] {
+    std::array<Reciprocal, 19> reciprocals{};
+    for (std::size_t q = 0; q < reciprocals.size(); ++q) {
+        int shift = DividendBits + static_cast<int>(std::bit_width(DecimalPowers[q] - 1));
+        Unsigned128 power = Unsigned128{1} << shift;
+        Unsigned128 multiplier = (power + DecimalPowers[q] - 1) / DecimalPowers[q];
+        Unsigned128 excess = multiplier * DecimalPowers[q] - power;
+        if ((multiplier >> 64) != 0 || (excess << DividendBits) >= power) {
+            throw "reciprocal out of its bounds";
+        }
+        reciprocals[q] = {static_cast<uint64_t>(multiplier), shift};
     }
-    // clang-format on
+    return reciprocals;
+}();
+
+uint64_t divideByPowerOfTen(uint64_t n, int q) {
+    Reciprocal r = ReciprocalsOfPowersOfTen[static_cast<std::size_t>(q)];
+    return static_cast<uint64_t>((Unsigned128{n} * r.multiplier) >> r.shift);
 }
 
 // "00" "01" ... "99": two digits per step halve the chain of divisions.
@@ -76,11 +87,13 @@ char* writeDigitsBefore(char* end, uint64_t n, int count) {
 // Writes a fixed-notation field whose shown digits are the integer `units`,
 // in units of 10^-d, right-aligned in w characters. The integer part and the
 // fraction are written separately, so that their digit chains overlap.
-int writeUnits(bool negative, uint64_t units, int w, int d, char* out) {
+[[gnu::noinline]] int writeUnits(bool negative, uint64_t units, int w, int d, char* out) {
     uint64_t integerPart = divideByPowerOfTen(units, d);
-    uint64_t fraction = units - integerPart * DecimalPowers[d];
+    uint64_t fraction = units - integerPart * DecimalPowers[std::size_t(d)];
     int integerDigits = 1;
-    while (integerDigits < 19 && integerPart >= DecimalPowers[integerDigits]) ++integerDigits;
+    while (integerDigits < 19 && integerPart >= DecimalPowers[std::size_t(integerDigits)]) {
+        ++integerDigits;
+    }
     int length = integerDigits + (d > 0 ? d + 1 : 0) + (negative ? 1 : 0);
     int total = length > w ? length : w;
     char* at = out + total;
@@ -92,6 +105,110 @@ int writeUnits(bool negative, uint64_t units, int w, int d, char* out) {
     if (negative) *--at = '-';
     while (at != out) *--at = ' ';
     return total;
+}
+
+// ---- The short field --------------------------------------------------------
+//
+// Every field of a run has 1 to 4 decimals, at most 8 integer digits and 8 to
+// 16 characters. Such a field is built in two 64-bit integers, the first
+// character in the low byte, with shifts rather than branches on the value,
+// and stored as its first and its last 8 bytes, which overlap.
+
+static_assert(std::endian::native == std::endian::little, "text bytes are built little-endian");
+
+constexpr int MaxShortIntegerDigits = 8;
+constexpr int MaxShortDecimals = 4;
+constexpr int MinShortWidth = 8;
+constexpr int MaxShortWidth = 16;
+constexpr uint64_t EightBlanks = 0x2020'2020'2020'2020u;
+constexpr uint64_t EightZeros = 0x3030'3030'3030'3030u;
+
+uint64_t twoDigits(uint32_t v) {
+    uint16_t pair;
+    std::memcpy(&pair, &DigitPairs[2 * std::size_t(v)], 2);
+    return pair;
+}
+
+// The 8 digits of v < 10^8, with leading zeros.
+uint64_t eightDigits(uint32_t v) {
+    uint32_t high = v / 10000;
+    uint32_t low = v % 10000;
+    return twoDigits(high / 100) | twoDigits(high % 100) << 16 | twoDigits(low / 100) << 32 |
+           twoDigits(low % 100) << 48;
+}
+
+// The 4 digits of v < 10^4, with leading zeros.
+uint64_t fourDigits(uint32_t v) {
+    return twoDigits(v / 100) | twoDigits(v % 100) << 16;
+}
+
+// The field of writeUnits for integerPart < 10^8 (below 10^7 when negative),
+// fraction < 10^d, 1 <= d <= 4, and a field of 8 to 16 characters: at most
+// 1 + 8 characters in front of the point and 1 + 4 from it on.
+int writeShortField(bool negative, uint32_t integerPart, uint32_t fraction, int w, int d,
+                    char* out) {
+    // The integer part right-aligned in 8 characters: its leading zeros, as
+    // many as the low bytes that equal "0" (7 at most, as 0 keeps its digit),
+    // become blanks and the last of them the sign.
+    uint64_t digits = eightDigits(integerPart);
+    auto zeros = static_cast<int>(std::countr_zero((digits ^ EightZeros) | uint64_t{1} << 56)) / 8;
+    uint64_t leading = (uint64_t{1} << (8 * zeros)) - 1;
+    uint64_t integerText = (digits & ~leading) | (EightBlanks & leading);
+    if (negative) integerText ^= uint64_t{' ' ^ '-'} << (8 * zeros - 8);
+    // The point and the d decimals.
+    uint64_t pointText = '.' | (fourDigits(fraction) >> (8 * (MaxShortDecimals - d))) << 8;
+
+    int length = (MaxShortIntegerDigits - zeros) + (negative ? 1 : 0) + d + 1;
+    int total = length > w ? length : w;
+    if (total < MinShortWidth || total > MaxShortWidth) return -1;
+    // field = blanks, integerText, pointText, cut to its last total bytes;
+    // the point stands at `point`.
+    int point = total - d - 1;
+    uint64_t head = point >= 8 ? (integerText << (8 * (point - 8))) |
+                                     (EightBlanks & ((uint64_t{1} << (8 * (point - 8))) - 1))
+                               : (integerText >> (8 * (8 - point))) | pointText << (8 * point);
+    uint64_t tail = (integerText >> (8 * (d + 1))) | pointText << (8 * (7 - d));
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + total - 8, &tail, 8);
+    return total;
+}
+
+int writeField(bool negative, uint64_t units, int w, int d, char* out) {
+    if (d >= 1 && d <= MaxShortDecimals && w <= MaxShortWidth) [[likely]] {
+        uint64_t integerPart = divideByPowerOfTen(units, d);
+        uint64_t limit = DecimalPowers[negative ? MaxShortIntegerDigits - 1 : MaxShortIntegerDigits];
+        if (integerPart < limit) [[likely]] {
+            auto fraction = units - integerPart * DecimalPowers[std::size_t(d)];
+            int length = writeShortField(negative, static_cast<uint32_t>(integerPart),
+                                         static_cast<uint32_t>(fraction), w, d, out);
+            if (length > 0) [[likely]] return length;
+        }
+    }
+    return writeUnits(negative, units, w, d, out);
+}
+
+int binaryExponentOf(double s) {
+    int biased = static_cast<int>((std::bit_cast<uint64_t>(s) >> 52) & 0x7FF);
+    return biased == 0 ? -1022 : biased - 1023;
+}
+
+// decimalScale with the one-pair scalings inline: the same steps, the same
+// products, in the same order. h = 0 exactly when the binary exponent b of s
+// is 0 ... 3, that is when 1 <= s < 16 (s is finite, never a NaN), and that
+// test needs no wait for the exponent bits.
+DecimalScale decimalScaleInline(double magnitude) {
+    DecimalScale result{magnitude, 0};
+    while (result.scaled != 0 && !(result.scaled >= 1 && result.scaled < 16)) {
+        int h = (binaryExponentOf(result.scaled) * 19728) >> 16;
+        result.exponent += h;
+        result.scaled = scaleByFewPowersOfTen(result.scaled, -h);
+    }
+    return result;
+}
+
+// The digit's value, or above 9 for any other character.
+uint32_t digitValue(char c) {
+    return uint32_t{static_cast<unsigned char>(c)} - uint32_t{'0'};
 }
 
 bool isDigit(char c) {
@@ -121,37 +238,41 @@ int errorPositionAt(std::size_t stop) {
 
 // The shortcut covers fixed notation with the rounding digit inside the
 // 18-digit string (-1 <= E + d <= 16), which is every field of a run in
-// practice. The half-up rounding of the digit string at D(p+2) is the integer
-// rounding of N18 / 10^(16-p) to tens, where N18 is the 18-digit number: the
-// kept digits D1 ... D(p+1) are the shown value in units of 10^-d, and a carry
-// out of D1 is just one more digit of that integer. Everything else goes to
-// the literal form.
+// practice. The half-up rounding of the digit string at D(p+2) is an integer
+// rounding of the 18-digit number N18: with q = 10^(16-p), the kept digits
+// D1 ... D(p+1) are floor(N18 / 10q), and D(p+2) >= 5 adds one, which is
+// floor((floor(N18 / q) + 5) / 10) = floor((N18 + 5q) / 10q). These are the
+// shown value in units of 10^-d, and a carry out of D1 is just one more digit
+// of that integer. Everything else goes to the literal form.
 int formatFixed(double x, int w, int d, char* out) {
     if (!std::isfinite(x) || d < 0 || d > MaxShortcutDecimals) {
         return formatFixedReference(x, w, d, out);
     }
     double magnitude = std::fabs(x);
-    DecimalScale scale = decimalScale(magnitude);
+    DecimalScale scale = decimalScaleInline(magnitude);
     if (needsExponentNotation(magnitude, scale.exponent)) {
         return formatFixedReference(x, w, d, out);
     }
-    uint64_t digits = static_cast<uint64_t>(scale.scaled * 1e17);  // below 1.6e18
-    int exponent = scale.exponent;
-    if (digits >= DecimalPowers[18]) {
-        digits = (digits + 5) / 10;  // 19 digits, half up to 18
-        ++exponent;
-    }
-    int p = exponent + d;
-    if (p > 16) return formatFixedReference(x, w, d, out);
-    uint64_t units = 0;  // p < -1: every shown digit is 0
+    // 0 <= s < 16, so N lies below 1.6e18 < 2^63: the signed conversion holds it.
+    auto digits = static_cast<uint64_t>(static_cast<int64_t>(scale.scaled * 1e17));
+    // From 10^18 on, N has 19 digits, which round half up to the 18 of
+    // floor((N + 5) / 10), with E one larger. Folded into the rounding at
+    // p' = p + 1, floor((floor((N + 5) / 10) + 5q') / 10q') with q' = q / 10 is
+    // floor((N + 5 + 5q) / 10q): the same divisor as without the 19th digit,
+    // and 5 more in the sum.
+    uint64_t nineteenDigits = digits >= DecimalPowers[18] ? 1 : 0;
+    int p = scale.exponent + d;
+    if (p + static_cast<int>(nineteenDigits) > 16) return formatFixedReference(x, w, d, out);
+    uint64_t units = 0;  // p' < -1, or p' = -1 with a 19-digit N: every shown digit is 0
     if (p >= -1) {
-        uint64_t withDecider = divideByPowerOfTen(digits, 16 - p);
-        units = withDecider / 10 + (withDecider % 10 >= 5 ? 1 : 0);
+        // N < 1.6e18 and 5 + 5q <= 5 + 5 × 10^17: the sum stays below 2^61.
+        uint64_t sum = digits + 5 * nineteenDigits + 5 * DecimalPowers[std::size_t(16 - p)];
+        units = divideByPowerOfTen(sum, 17 - p);
     }
-    return writeUnits(x < 0, units, w, d, out);
+    return writeField(x < 0, units, w, d, out);
 }
 
-ParsedInteger parseInteger(std::string_view token) {
+ParsedInteger parseIntegerReference(std::string_view token) {
     std::size_t i = skipBlanks(token);
     bool negative = false;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
@@ -185,7 +306,7 @@ ParsedInteger parseInteger(std::string_view token) {
     return {result, accepted ? 0 : errorPositionAt(i)};
 }
 
-ParsedReal parseReal(std::string_view token) {
+ParsedReal parseRealReference(std::string_view token) {
     std::size_t i = skipBlanks(token);
     bool negative = false;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
@@ -230,6 +351,59 @@ ParsedReal parseReal(std::string_view token) {
     bool complete = exponentLetter ? exponentDigit : anyDigit || endsAfterPoint;
     bool accepted = i == token.size() && complete;
     return {v, accepted ? 0 : errorPositionAt(i)};
+}
+
+// Tokens of a sign and at most 9 decimal digits: the literal loop takes every
+// digit (its stop test needs a value above 214748364, which takes 10 digits),
+// the value stays below 2^31, and so nothing wraps and nothing is too large.
+ParsedInteger parseInteger(std::string_view token) {
+    constexpr std::size_t MaxShortDigitCount = 9;
+    const char* at = token.data();
+    const char* end = at + token.size();
+    bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+')) ++at;
+    auto count = static_cast<std::size_t>(end - at);
+    if (count == 0 || count > MaxShortDigitCount) return parseIntegerReference(token);
+    uint32_t value = 0;
+    for (; at != end; ++at) {
+        if (digitValue(*at) > 9) return parseIntegerReference(token);
+        value = value * 10 + digitValue(*at);
+    }
+    auto result = static_cast<int32_t>(value);
+    return {negative ? -result : result, 0};
+}
+
+// Tokens of a sign, digits and a point, as every number in the point files is
+// written. The literal loop v := (v × 10 + k) - 48 is exact integer arithmetic
+// while its largest intermediate, v × 10 + k of the last digit, is at most
+// 2^53: every intermediate is a whole number, and v only grows, so the last
+// one, the final value + 48, bounds them all. Then v is the integer of the
+// digit string, which 19 digits hold in 64 bits without wrapping, and one
+// conversion gives it. The scaling by 10^-F, F <= 19, is one pair product.
+ParsedReal parseReal(std::string_view token) {
+    constexpr std::size_t MaxShortDigitCount = 19;
+    constexpr uint64_t MaxExactValue = (uint64_t{1} << 53) - 48;
+    const char* at = token.data();
+    const char* end = at + token.size();
+    bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+')) ++at;
+    uint64_t value = 0;
+    const char* integerFrom = at;
+    for (; at != end && digitValue(*at) <= 9; ++at) value = value * 10 + digitValue(*at);
+    auto digitCount = static_cast<std::size_t>(at - integerFrom);
+    std::size_t fractionDigits = 0;
+    if (at != end && *at == '.') {
+        const char* fractionFrom = ++at;
+        for (; at != end && digitValue(*at) <= 9; ++at) value = value * 10 + digitValue(*at);
+        fractionDigits = static_cast<std::size_t>(at - fractionFrom);
+        digitCount += fractionDigits;
+    }
+    if (at != end || digitCount == 0 || digitCount > MaxShortDigitCount || value > MaxExactValue) {
+        return parseRealReference(token);
+    }
+    auto v = static_cast<double>(value);
+    if (fractionDigits != 0) v = multiplyByPair(v, PowerOfTenPairs.negative[fractionDigits]);
+    return {negative ? -v : v, 0};
 }
 
 }  // namespace trelvane

@@ -76,4 +76,10 @@ ParsedInteger parseInteger(std::string_view token);
 // accepted, so "1e700x" raises the overflow error.
 ParsedReal parseReal(std::string_view token);
 
+// The readers as the rules state them, digit by digit. parseInteger and
+// parseReal take shortcuts for the common token shapes and give the same
+// value and error position as these for every token; the tests hold them to it.
+ParsedInteger parseIntegerReference(std::string_view token);
+ParsedReal parseRealReference(std::string_view token);
+
 }  // namespace trelvane

@@ -170,22 +170,10 @@ constexpr PowerOfTenTable derivePowersOfTen() {
     return table;
 }
 
-constexpr PowerOfTenTable PowersOfTen = derivePowersOfTen();
-
 }  // namespace
 
-const PowerOfTenTable& powersOfTen() {
-    return PowersOfTen;
-}
-
-double multiplyByPair(double y, PowerOfTenPair pair) {
-    // Clearing the low 26 of the 52 fraction bits leaves a 27-bit head.
-    constexpr uint64_t LowFractionBits = (uint64_t{1} << 26) - 1;
-    double yHi = std::bit_cast<double>(std::bit_cast<uint64_t>(y) & ~LowFractionBits);
-    double yLo = y - yHi;
-    if (pair.lo == 0) return yHi * pair.hi + yLo * pair.hi;
-    return ((yLo * pair.lo + yHi * pair.lo) + yLo * pair.hi) + yHi * pair.hi;
-}
+// The header's extern declaration gives the table external linkage.
+constexpr PowerOfTenTable PowerOfTenPairs = derivePowersOfTen();
 
 double scaleByPowerOfTen(double x, int32_t n) {
     // From 10^632 on, even the smallest subnormal (about 4.9e-324) scales past
@@ -193,7 +181,7 @@ double scaleByPowerOfTen(double x, int32_t n) {
     // smallest subnormal: no x survives either way.
     constexpr int64_t OutOfRange = 632;
     if (n == 0) return x;
-    const PowerOfTenTable& table = PowersOfTen;
+    const PowerOfTenTable& table = PowerOfTenPairs;
     if (n > 0) {
         if (n >= OutOfRange) return overflowingProduct(std::signbit(x) ? -1.0 : 1.0);
         double y = x;

@@ -8,6 +8,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "textio/number_conversion.h"
 
 namespace trelvane {
 
@@ -33,11 +38,37 @@ struct PowerOfTenTable {
 // The factor that takes the 2^850 back out of negative256Scaled; exact.
 inline constexpr double TwoToMinus850 = 0x1p-850;
 
-const PowerOfTenTable& powersOfTen();
+// Derived at compile time in power_of_ten.cpp; declared here so that the
+// inline products below read it as plain memory.
+extern const PowerOfTenTable PowerOfTenPairs;
+
+inline const PowerOfTenTable& powersOfTen() {
+    return PowerOfTenPairs;
+}
 
 // y × P with the pair: y is cut into a 27-bit head and its tail, and the
 // partial products are summed smallest first, so that the small ones meet
 // before the rounding of the large one.
-double multiplyByPair(double y, PowerOfTenPair pair);
+inline double multiplyByPair(double y, PowerOfTenPair pair) {
+    // Clearing the low 26 of the 52 fraction bits leaves a 27-bit head.
+    constexpr uint64_t LowFractionBits = (uint64_t{1} << 26) - 1;
+    double yHi = std::bit_cast<double>(std::bit_cast<uint64_t>(y) & ~LowFractionBits);
+    double yLo = y - yHi;
+    if (pair.lo == 0) return yHi * pair.hi + yLo * pair.hi;
+    return ((yLo * pair.lo + yHi * pair.lo) + yLo * pair.hi) + yHi * pair.hi;
+}
+
+// scaleByPowerOfTen(x, n), with the one-pair exponents 0 < |n| < 32 inline.
+// For those the general scaling takes the pair of 10^n (or 10^-n) and no
+// other: n mod 32 is n itself and n div 32 is 0. Every other n goes to it.
+inline double scaleByFewPowersOfTen(double x, int32_t n) {
+    if (n > 0 && n < 32) {
+        return multiplyByPair(x, PowerOfTenPairs.positive[static_cast<std::size_t>(n)]);
+    }
+    if (n < 0 && n > -32) {
+        return multiplyByPair(x, PowerOfTenPairs.negative[static_cast<std::size_t>(-n)]);
+    }
+    return scaleByPowerOfTen(x, n);
+}
 
 }  // namespace trelvane
