@@ -79,9 +79,50 @@ void parseDensifierTokens(benchmark::State& state) {
     }
 }
 
+// The four Fixed(9,3) fields of one densified record, x, y, station and z, one
+// after another into one line, as the record writer lays them out.
+void formatRecordFields(benchmark::State& state) {
+    const std::vector<double>& values = densifierValues().values;
+    char line[4 * formatFixedCapacity(9, 3)];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        char* at = line;
+        for (int field = 0; field < 4; ++field) at += formatFixed(values[i++ & (ValueCount - 1)], 9, 3, at);
+        benchmark::DoNotOptimize(at);
+        benchmark::DoNotOptimize(line);
+    }
+    state.SetItemsProcessed(state.iterations() * 4);
+}
+
+// Section numbers as the record reader meets them.
+void parseSectionNumbers(benchmark::State& state) {
+    static const std::vector<std::string> tokens = [] {
+        std::vector<std::string> t;
+        for (std::size_t k = 0; k < ValueCount; ++k) t.push_back(std::to_string(1 + k % 2000));
+        return t;
+    }();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ParsedInteger parsed = parseInteger(tokens[i++ & (ValueCount - 1)]);
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+
+void parseDensifierTokensLiterally(benchmark::State& state) {
+    const std::vector<std::string>& tokens = densifierValues().tokens;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        ParsedReal parsed = parseRealReference(tokens[i++ & (ValueCount - 1)]);
+        benchmark::DoNotOptimize(parsed);
+    }
+}
+
 BENCHMARK(formatDensifierValues<formatFixed>)->Name("formatFixed(x, 9, 3)");
 BENCHMARK(formatDensifierValues<formatFixedReference>)->Name("formatFixedReference(x, 9, 3)");
+BENCHMARK(formatRecordFields)->Name("formatFixed, 4 fields of a record");
 BENCHMARK(parseDensifierTokens)->Name("parseReal(token)");
+BENCHMARK(parseDensifierTokensLiterally)->Name("parseRealReference(token)");
+BENCHMARK(parseSectionNumbers)->Name("parseInteger(section number)");
 
 }  // namespace
 }  // namespace trelvane

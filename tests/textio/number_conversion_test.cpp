@@ -308,6 +308,32 @@ void compareOnRandomValues(long count) {
               }));
 }
 
+// Levels and stations with two or three decimals, the twentieths between two
+// of them, and each in every width and decimals that the short field takes
+// and a few beyond it.
+void compareOnLevelsAndStations(long count) {
+    EXPECT_EQ(0, mismatchesOver(count, [](long i, Mismatches& m) {
+                  std::mt19937_64 random{uint64_t(i) ^ 0x5eed};
+                  bool station = i % 2 == 1;
+                  long low = station ? 0 : -100'000;
+                  long high = station ? 2'000'000 : 10'000'000;
+                  long start = std::uniform_int_distribution<long>(low, high)(random);
+                  long end = start + std::uniform_int_distribution<long>(-5'000, 5'000)(random);
+                  double scale = random() % 4 == 0 ? 100 : 1000;
+                  double previous = double(start) / scale;
+                  double delta = double(end) / scale - previous;
+                  std::uniform_int_distribution<int> width(0, 18);
+                  std::uniform_int_distribution<int> decimals(0, 6);
+                  for (int k = 1; k <= 20; ++k) {
+                      double value = previous + (delta * double(k - 1)) / 20;
+                      m.checkAround(value, 9, 3);
+                      m.check(value, 12, 3);
+                      m.check(value, 8, 2);
+                      m.check(value, width(random), decimals(random));
+                  }
+              }));
+}
+
 TEST(FormatFixedShortcut, MatchesTheLiteralFormOnSampledGrids) {
     compareOnDecimalGrids(2'000'000, 4'000'000, 1);
     compareOnDecimalGrids(10'000'000'000L, 2'000'000'000L, 99'991);
@@ -317,6 +343,10 @@ TEST(FormatFixedShortcut, MatchesTheLiteralFormOnRandomValues) {
     compareOnRandomValues(100'000);
 }
 
+TEST(FormatFixedShortcut, MatchesTheLiteralFormOnLevelsAndStations) {
+    compareOnLevelsAndStations(100'000);
+}
+
 #ifdef TRELVANE_EXHAUSTIVE
 TEST(FormatFixedShortcut, MatchesTheLiteralFormOnWholeGrids) {
     compareOnDecimalGrids(1'000'000'000L, 200'000'000L, 1);
@@ -324,6 +354,10 @@ TEST(FormatFixedShortcut, MatchesTheLiteralFormOnWholeGrids) {
 
 TEST(FormatFixedShortcut, MatchesTheLiteralFormOnManyRandomValues) {
     compareOnRandomValues(20'000'000);
+}
+
+TEST(FormatFixedShortcut, MatchesTheLiteralFormOnManyLevelsAndStations) {
+    compareOnLevelsAndStations(20'000'000);
 }
 #endif
 
@@ -498,6 +532,121 @@ TEST_F(ParseReal, OverflowRaisesTheOverflowException) {
         EXPECT_EQ(c.accepted, result.errorPosition == 0);
     }
 }
+
+// ---- The short readers against the literal forms ----------------------------
+
+// Tokens of every shape the readers meet and many they should not: a sign,
+// 0 to 20 integer digits, a point with 0 to 20 fraction digits, an exponent,
+// hexadecimal prefixes, a stray character, leading blanks; and the values of
+// a run as Fixed(9,3) writes them.
+std::string randomToken(std::mt19937_64& random) {
+    auto chance = [&](int percent) { return int(random() % 100) < percent; };
+    auto digits = [&](std::string& token, uint64_t count) {
+        for (uint64_t k = 0; k < count; ++k) token += char('0' + random() % 10);
+    };
+    std::string token;
+    if (chance(3)) token += "  ";
+    if (chance(30)) token += chance(50) ? '-' : '+';
+    if (chance(5)) token += chance(50) ? "$" : "0x";
+    if (chance(10)) token += "999999999999999";  // near the end of the exact range
+    digits(token, random() % 21);
+    if (chance(60)) {
+        token += '.';
+        digits(token, random() % 21);
+    }
+    if (chance(10)) {
+        token += chance(50) ? 'e' : 'E';
+        if (chance(50)) token += chance(50) ? '-' : '+';
+        digits(token, random() % 4);
+    }
+    if (chance(5)) {
+        const char stray[] = ".,eE+- x$Aa";
+        token.insert(random() % (token.size() + 1), 1, stray[random() % (sizeof stray - 1)]);
+    }
+    return token;
+}
+
+std::string runToken(std::mt19937_64& random) {
+    double ranges[][2] = {{0, 1e7}, {-100, 10000}, {0, 2000}};
+    const double* range = ranges[random() % 3];
+    double x = std::uniform_real_distribution<double>(range[0], range[1])(random);
+    return trimmed(fixedText(x, 9, int(random() % 4)));
+}
+
+struct ReaderMismatches {
+    long count = 0;
+    template <class Parsed>
+    void check(const std::string& token, Parsed fast, Parsed literal, const char* what) {
+        bool same = fast.errorPosition == literal.errorPosition &&
+                    std::memcmp(&fast.value, &literal.value, sizeof fast.value) == 0;
+        if (!same && ++count <= 10) {
+            ADD_FAILURE() << what << " of \"" << token << "\": short (" << describe(fast.value)
+                          << ", " << fast.errorPosition << "), literal ("
+                          << describe(literal.value) << ", " << literal.errorPosition << ")";
+        }
+    }
+    static std::string describe(double v) { return hex(v); }
+    static std::string describe(int32_t v) { return std::to_string(v); }
+};
+
+long readerMismatchesOver(long count, uint64_t seed) {
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<ReaderMismatches> found(threads);
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::mt19937_64 random{seed + t};
+            for (long i = t; i < count; i += threads) {
+                std::string token = i % 4 == 0 ? runToken(random) : randomToken(random);
+                found[t].check(token, parseReal(token), parseRealReference(token), "parseReal");
+                found[t].check(token, parseInteger(token), parseIntegerReference(token),
+                               "parseInteger");
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    long total = 0;
+    for (const ReaderMismatches& m : found) total += m.count;
+    return total;
+}
+
+// The edges of the short readers: the largest exact digit strings, 19 and 20
+// digits, 9 and 10 integer digits, the point at every place.
+TEST(ShortReaders, MatchTheLiteralFormsAtTheirEdges) {
+    ReaderMismatches m;
+    std::vector<std::string> tokens = {"",      "-",    "+",     ".",    "-.",   "5.",
+                                       ".5",    "-0",   "+0",    "0",    "-0.0", "999999999",
+                                       "-999999999", "1000000000", "2147483647", "-2147483648",
+                                       "00000000000000000000001", "1.", "1e5", " 1"};
+    for (uint64_t v : {(uint64_t{1} << 53) - 49, (uint64_t{1} << 53) - 48,
+                       (uint64_t{1} << 53) - 47, (uint64_t{1} << 53), 9999999999999999999u,
+                       1000000000000000000u, 123456789012345678u}) {
+        std::string digits = std::to_string(v);
+        for (std::size_t point = 0; point <= digits.size(); ++point) {
+            std::string withPoint = digits;
+            withPoint.insert(point, ".");
+            tokens.push_back(withPoint);
+            tokens.push_back("-" + withPoint);
+        }
+        tokens.push_back(digits);
+        tokens.push_back(digits + "0");
+    }
+    for (const std::string& token : tokens) {
+        m.check(token, parseReal(token), parseRealReference(token), "parseReal");
+        m.check(token, parseInteger(token), parseIntegerReference(token), "parseInteger");
+    }
+    EXPECT_EQ(0, m.count);
+}
+
+TEST(ShortReaders, MatchTheLiteralFormsOnRandomTokens) {
+    EXPECT_EQ(0, readerMismatchesOver(1'000'000, 11));
+}
+
+#ifdef TRELVANE_EXHAUSTIVE
+TEST(ShortReaders, MatchTheLiteralFormsOnManyRandomTokens) {
+    EXPECT_EQ(0, readerMismatchesOver(100'000'000, 1'000'003));
+}
+#endif
 
 }  // namespace
 }  // namespace trelvane

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,27 @@ TEST_F(ScaleByPowerOfTen, GivesTheBitsOfThePairProducts) {
         EXPECT_EQ(hex(c.expected), hex(result));
     }
     EXPECT_FALSE(overflowed());
+}
+
+// The inline form takes the one-pair exponents itself and must give the bits
+// of the general scaling for them and for every exponent it hands on.
+TEST_F(ScaleByPowerOfTen, InlineFormGivesTheSameBits) {
+    std::mt19937_64 random(31);
+    long mismatches = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double x = i % 2 == 0 ? std::bit_cast<double>(random() & ~(uint64_t{1} << 62))
+                              : std::ldexp(double(random() >> 11), int(random() % 80) - 40);
+        for (int32_t n = -40; n <= 40; ++n) {
+            double expected = scaleByPowerOfTen(x, n);
+            double inlined = scaleByFewPowersOfTen(x, n);
+            if (std::bit_cast<uint64_t>(expected) != std::bit_cast<uint64_t>(inlined) &&
+                ++mismatches <= 10) {
+                ADD_FAILURE() << hex(x) << " x 10^" << n << ": " << hex(inlined) << ", not "
+                              << hex(expected);
+            }
+        }
+    }
+    EXPECT_EQ(0, mismatches);
 }
 
 TEST_F(ScaleByPowerOfTen, ZeroExponentGivesXUnchanged) {
