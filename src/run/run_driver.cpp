@@ -36,6 +36,8 @@ std::string demDensifiedPath(const RunConfig& config) {
     return config.outputPrefix + "DEM_interpolated.out";
 }
 
+}  // namespace
+
 void runSteps(RunState& state) {
     RunConfig& config = state.config;
     readRunConfig(config);
@@ -69,8 +71,6 @@ void runSteps(RunState& state) {
     flushConsole();
     checkIoResult();
 }
-
-}  // namespace
 
 int runProgram(const char* argv0) {
     startConsole();

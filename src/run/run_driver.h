@@ -8,6 +8,13 @@
 
 namespace trelvane {
 
+struct RunState;
+
+// Every step of the run in order, on the given zero-filled state; a failure
+// raises the run's error (a RunError, or a floating-point trap) and leaves the
+// state as the failing step left it.
+void runSteps(RunState& state);
+
 // The program: gives the exit status, 0 after a complete run, 1 after a report.
 int runProgram(const char* argv0);
 
