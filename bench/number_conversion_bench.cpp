@@ -87,7 +87,9 @@ void formatRecordFields(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         char* at = line;
-        for (int field = 0; field < 4; ++field) at += formatFixed(values[i++ & (ValueCount - 1)], 9, 3, at);
+        for (int field = 0; field < 4; ++field) {
+            at += formatFixed(values[i++ & (ValueCount - 1)], 9, 3, at);
+        }
         benchmark::DoNotOptimize(at);
         benchmark::DoNotOptimize(line);
     }

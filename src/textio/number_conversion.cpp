@@ -176,12 +176,14 @@ int writeShortField(bool negative, uint32_t integerPart, uint32_t fraction, int 
 int writeField(bool negative, uint64_t units, int w, int d, char* out) {
     if (d >= 1 && d <= MaxShortDecimals && w <= MaxShortWidth) [[likely]] {
         uint64_t integerPart = divideByPowerOfTen(units, d);
-        uint64_t limit = DecimalPowers[negative ? MaxShortIntegerDigits - 1 : MaxShortIntegerDigits];
+        uint64_t limit =
+            DecimalPowers[negative ? MaxShortIntegerDigits - 1 : MaxShortIntegerDigits];
         if (integerPart < limit) [[likely]] {
             auto fraction = units - integerPart * DecimalPowers[std::size_t(d)];
             int length = writeShortField(negative, static_cast<uint32_t>(integerPart),
                                          static_cast<uint32_t>(fraction), w, d, out);
-            if (length > 0) [[likely]] return length;
+            if (length > 0) [[likely]]
+                return length;
         }
     }
     return writeUnits(negative, units, w, d, out);

@@ -581,8 +581,8 @@ struct ReaderMismatches {
                     std::memcmp(&fast.value, &literal.value, sizeof fast.value) == 0;
         if (!same && ++count <= 10) {
             ADD_FAILURE() << what << " of \"" << token << "\": short (" << describe(fast.value)
-                          << ", " << fast.errorPosition << "), literal ("
-                          << describe(literal.value) << ", " << literal.errorPosition << ")";
+                          << ", " << fast.errorPosition << "), literal (" << describe(literal.value)
+                          << ", " << literal.errorPosition << ")";
         }
     }
     static std::string describe(double v) { return hex(v); }
@@ -614,13 +614,29 @@ long readerMismatchesOver(long count, uint64_t seed) {
 // digits, 9 and 10 integer digits, the point at every place.
 TEST(ShortReaders, MatchTheLiteralFormsAtTheirEdges) {
     ReaderMismatches m;
-    std::vector<std::string> tokens = {"",      "-",    "+",     ".",    "-.",   "5.",
-                                       ".5",    "-0",   "+0",    "0",    "-0.0", "999999999",
-                                       "-999999999", "1000000000", "2147483647", "-2147483648",
-                                       "00000000000000000000001", "1.", "1e5", " 1"};
-    for (uint64_t v : {(uint64_t{1} << 53) - 49, (uint64_t{1} << 53) - 48,
-                       (uint64_t{1} << 53) - 47, (uint64_t{1} << 53), 9999999999999999999u,
-                       1000000000000000000u, 123456789012345678u}) {
+    std::vector<std::string> tokens = {"",
+                                       "-",
+                                       "+",
+                                       ".",
+                                       "-.",
+                                       "5.",
+                                       ".5",
+                                       "-0",
+                                       "+0",
+                                       "0",
+                                       "-0.0",
+                                       "999999999",
+                                       "-999999999",
+                                       "1000000000",
+                                       "2147483647",
+                                       "-2147483648",
+                                       "00000000000000000000001",
+                                       "1.",
+                                       "1e5",
+                                       " 1"};
+    for (uint64_t v :
+         {(uint64_t{1} << 53) - 49, (uint64_t{1} << 53) - 48, (uint64_t{1} << 53) - 47,
+          (uint64_t{1} << 53), 9999999999999999999u, 1000000000000000000u, 123456789012345678u}) {
         std::string digits = std::to_string(v);
         for (std::size_t point = 0; point <= digits.size(); ++point) {
             std::string withPoint = digits;
