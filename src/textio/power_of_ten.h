@@ -9,6 +9,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -54,6 +55,15 @@ inline double multiplyByPair(double y, PowerOfTenPair pair) {
     constexpr uint64_t LowFractionBits = (uint64_t{1} << 26) - 1;
     double yHi = std::bit_cast<double>(std::bit_cast<uint64_t>(y) & ~LowFractionBits);
     double yLo = y - yHi;
+    // When the head holds all of a non-negative y, every product of the tail
+    // is +0, and every pair's tail is non-negative (the head is truncated
+    // toward zero), so adding those +0 terms changes no bit of the sum: the
+    // short form below is the same result with a shorter chain. It serves the
+    // tokens of eight digits or fewer.
+    if (yLo == 0 && !std::signbit(y)) {
+        if (pair.lo == 0) return yHi * pair.hi;
+        return yHi * pair.lo + yHi * pair.hi;
+    }
     if (pair.lo == 0) return yHi * pair.hi + yLo * pair.hi;
     return ((yLo * pair.lo + yHi * pair.lo) + yLo * pair.hi) + yHi * pair.hi;
 }

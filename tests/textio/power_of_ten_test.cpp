@@ -222,6 +222,30 @@ TEST_F(ScaleByPowerOfTen, InlineFormGivesTheSameBits) {
     EXPECT_EQ(0, mismatches);
 }
 
+// A y whose head holds all of it takes a shorter sum; it must give the bits of
+// the full four-term sum, zero included.
+TEST_F(ScaleByPowerOfTen, ShortHeadsGiveTheBitsOfTheFullSum) {
+    std::mt19937_64 random(53);
+    const PowerOfTenTable& pairs = powersOfTen();
+    long mismatches = 0;
+    for (int i = 0; i < 200000; ++i) {
+        // Up to 27 significant bits at any binary exponent, and plain integers.
+        double y = i % 2 == 0 ? std::ldexp(double(random() >> 37), int(random() % 200) - 100)
+                              : double(random() % 134217728);
+        const PowerOfTenPair& pair = (i / 2) % 2 == 0 ? pairs.negative[random() % 32] : pairs.positive[random() % 32];
+        double yLo = 0.0;
+        double full = pair.lo == 0 ? y * pair.hi + yLo * pair.hi
+                                   : ((yLo * pair.lo + y * pair.lo) + yLo * pair.hi) + y * pair.hi;
+        double shortened = multiplyByPair(y, pair);
+        if (std::bit_cast<uint64_t>(full) != std::bit_cast<uint64_t>(shortened) && ++mismatches <= 10) {
+            ADD_FAILURE() << hex(y) << ": " << hex(shortened) << ", not " << hex(full);
+        }
+    }
+    EXPECT_EQ(0, mismatches);
+    // Negative zero keeps the full sum, whose +0 tail terms make it +0.
+    EXPECT_EQ(hex(0.0), hex(multiplyByPair(-0.0, pairs.negative[3])));
+}
+
 TEST_F(ScaleByPowerOfTen, ZeroExponentGivesXUnchanged) {
     for (double x : {-0.0, 0x1.23456789abcdefp-1074, 0x1.fffffffffffffp+1023, -7.25}) {
         SCOPED_TRACE(hex(x));
