@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 
 #include "support/program_run.h"
 
@@ -263,8 +262,7 @@ TEST_P(BadInputTest, StopsWithItsReportOrGivesThePlainResults) {
         EXPECT_EQ(1, result.exitStatus);  // a report, not a crash
         std::size_t lineEnd = result.standardError.find("\r\n");
         ASSERT_NE(std::string::npos, lineEnd) << result.standardError;
-        std::regex lineOne("Exception " + c.kind + " in module trelvane at [0-9A-F]{16}\\.");
-        EXPECT_TRUE(std::regex_match(result.standardError.substr(0, lineEnd), lineOne))
+        EXPECT_TRUE(testing::isReportLineOne(result.standardError.substr(0, lineEnd), c.kind))
             << result.standardError;
         EXPECT_EQ(c.message + "\r\n\r\n", result.standardError.substr(lineEnd + 2));
     }

@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <regex>
 
 #include "support/program_run.h"
 
@@ -245,8 +244,6 @@ const FaultCase FaultCases[] = {
      "File access denied.", 4, 3, false},
 };
 
-const std::regex ReportLineOne("Exception FileError in module trelvane at [0-9A-F]{16}\\.");
-
 // Failure messages name the case instead of dumping its bytes.
 void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
@@ -271,7 +268,7 @@ TEST_P(FaultTest, StopsWithTheReportAndKeepsTheClosedFiles) {
     EXPECT_EQ(1, result.exitStatus);
     std::size_t lineEnd = result.standardError.find("\r\n");
     ASSERT_NE(std::string::npos, lineEnd) << result.standardError;
-    EXPECT_TRUE(std::regex_match(result.standardError.substr(0, lineEnd), ReportLineOne))
+    EXPECT_TRUE(testing::isReportLineOne(result.standardError.substr(0, lineEnd), "FileError"))
         << result.standardError;
     EXPECT_EQ(std::string(c.message) + "\r\n\r\n", result.standardError.substr(lineEnd + 2));
     std::vector<std::string> shown(complete.consoleLines.begin(),

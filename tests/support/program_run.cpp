@@ -167,6 +167,16 @@ std::string crlfLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+bool isReportLineOne(const std::string& line, const std::string& kind) {
+    std::string head = "Exception " + kind + " in module trelvane at ";
+    if (line.size() != head.size() + 17 || line.compare(0, head.size(), head) != 0) return false;
+    for (std::size_t i = head.size(); i < head.size() + 16; ++i) {
+        char c = line[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return line.back() == '.';
+}
+
 std::string runConfig(const std::string& inputPrefix, const std::string& outputPrefix,
                       const std::string& surveyed, const std::string& dem) {
     return crlfLines({inputPrefix, outputPrefix, surveyed, dem});

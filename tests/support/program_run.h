@@ -47,6 +47,10 @@ ProgramResult runTrelvane(const TempFolder& folder, const RunOptions& options = 
 // Lines joined with CR LF, each one ended by it.
 std::string crlfLines(const std::vector<std::string>& lines);
 
+// Whether the line is line 1 of an error report of the given kind:
+// "Exception <kind> in module trelvane at <16 digits 0-9, A-F>."
+bool isReportLineOne(const std::string& line, const std::string& kind);
+
 // A configuration of the four values, each line ended by CR LF.
 std::string runConfig(const std::string& inputPrefix, const std::string& outputPrefix,
                       const std::string& surveyed, const std::string& dem);
