@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <regex>
 
 #include "run/error_report.h"
 #include "support/program_run.h"
@@ -17,13 +16,11 @@ using testing::runConfig;
 using testing::RunOptions;
 using testing::TempFolder;
 
-const std::regex ReportLineOne("Exception [A-Za-z]+ in module trelvane at [0-9A-F]{16}\\.");
-
 // Line 1 by its form, the rest exactly.
-void expectReport(const std::string& standardError, const std::string& message) {
+void expectFileErrorReport(const std::string& standardError, const std::string& message) {
     std::size_t lineEnd = standardError.find("\r\n");
     ASSERT_NE(std::string::npos, lineEnd) << standardError;
-    EXPECT_TRUE(std::regex_match(standardError.substr(0, lineEnd), ReportLineOne)) << standardError;
+    EXPECT_TRUE(testing::isReportLineOne(standardError.substr(0, lineEnd), "FileError")) << standardError;
     EXPECT_EQ(message + "\r\n\r\n", standardError.substr(lineEnd + 2));
 }
 
@@ -32,7 +29,7 @@ TEST(RunDriver, WithoutConfigurationReportsFileNotFoundAndCreatesNothing) {
     testing::ProgramResult result = runTrelvane(folder);
     EXPECT_EQ(1, result.exitStatus);
     EXPECT_EQ("", result.standardOutput);
-    expectReport(result.standardError, "File not found.");
+    expectFileErrorReport(result.standardError, "File not found.");
     EXPECT_TRUE(folder.files().empty());
 }
 
@@ -67,7 +64,7 @@ TEST(RunDriver, MissingDemInputLeavesACompleteSurveyedDensifiedFile) {
     testing::ProgramResult result = runTrelvane(folder);
     EXPECT_EQ(1, result.exitStatus);
     EXPECT_EQ("", result.standardOutput);
-    expectReport(result.standardError, "File not found.");
+    expectFileErrorReport(result.standardError, "File not found.");
     std::string densified = folder.read("SURVEYED_interpolated.out");
     EXPECT_EQ(42, std::count(densified.begin(), densified.end(), '\n'));
     EXPECT_EQ("\r\n", densified.substr(densified.size() - 2));
