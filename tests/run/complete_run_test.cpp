@@ -4,7 +4,6 @@
 // hold to the last digit.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "support/program_run.h"
 
