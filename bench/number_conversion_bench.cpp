@@ -79,6 +79,22 @@ void parseDensifierTokens(benchmark::State& state) {
     }
 }
 
+// The first path alone; its counter is the share of the values that it takes
+// rather than declining to the digit string.
+void formatDensifierValuesAwayFromTies(benchmark::State& state) {
+    const std::vector<double>& values = densifierValues().values;
+    char text[formatFixedCapacity(9, 3)];
+    std::size_t taken = 0;
+    for (double x : values) taken += formatFixedAwayFromTies(x, 9, 3, text) >= 0 ? 1 : 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        int length = formatFixedAwayFromTies(values[i++ & (ValueCount - 1)], 9, 3, text);
+        benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["taken"] = double(taken) / double(values.size());
+}
+
 // The four Fixed(9,3) fields of one densified record, x, y, station and z, one
 // after another into one line, as the record writer lays them out.
 void formatRecordFields(benchmark::State& state) {
@@ -121,6 +137,7 @@ void parseDensifierTokensLiterally(benchmark::State& state) {
 
 BENCHMARK(formatDensifierValues<formatFixed>)->Name("formatFixed(x, 9, 3)");
 BENCHMARK(formatDensifierValues<formatFixedReference>)->Name("formatFixedReference(x, 9, 3)");
+BENCHMARK(formatDensifierValuesAwayFromTies)->Name("formatFixedAwayFromTies(x, 9, 3)");
 BENCHMARK(formatRecordFields)->Name("formatFixed, 4 fields of a record");
 BENCHMARK(parseDensifierTokens)->Name("parseReal(token)");
 BENCHMARK(parseDensifierTokensLiterally)->Name("parseRealReference(token)");

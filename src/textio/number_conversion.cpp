@@ -236,8 +236,6 @@ int errorPositionAt(std::size_t stop) {
     return static_cast<int>(stop) + 1;
 }
 
-}  // namespace
-
 // The shortcut covers fixed notation with the rounding digit inside the
 // 18-digit string (-1 <= E + d <= 16), which is every field of a run in
 // practice. The half-up rounding of the digit string at D(p+2) is an integer
@@ -246,7 +244,7 @@ int errorPositionAt(std::size_t stop) {
 // floor((floor(N18 / q) + 5) / 10) = floor((N18 + 5q) / 10q). These are the
 // shown value in units of 10^-d, and a carry out of D1 is just one more digit
 // of that integer. Everything else goes to the literal form.
-int formatFixed(double x, int w, int d, char* out) {
+int formatFixedThroughDigits(double x, int w, int d, char* out) {
     if (!std::isfinite(x) || d < 0 || d > MaxShortcutDecimals) {
         return formatFixedReference(x, w, d, out);
     }
@@ -272,6 +270,84 @@ int formatFixed(double x, int w, int d, char* out) {
         units = divideByPowerOfTen(sum, 17 - p);
     }
     return writeField(x < 0, units, w, d, out);
+}
+
+// ---- Away from ties ---------------------------------------------------------
+//
+// What fixed notation shows is one integer, the units U = floor(t + 1/2) with
+// t = (N + 5c) × 10^(p-17): N = s × 10^17 (a whole double), c = 1 for a
+// 19-digit N and 0 otherwise, p = E + d with E taken before the 19-digit case
+// adds its 1 (formatFixedThroughDigits; for p < -1, t < 1.6e18 × 10^-19 < 1/2
+// and U = 0, as nothing is rounded). E cancels: s ≈ |x| × 10^-E, so
+// t ≈ |x| × 10^d. With u = 2^-53, the errors of t:
+//
+// - A pair product y × P (multiplyByPair), y and the result normal. With
+//   P_lo = 0 (10^0 ... 10^11, at most 26 bits) both partial products are exact
+//   and the one addition rounds: within u. Otherwise P_hi is P cut to 27 bits,
+//   so |P_lo| <= 2^-26 P, and P_lo is rounded: P = P_hi + P_lo + e with
+//   |e| <= 2^-79 P; y_hi has 27 bits and |y_lo| < 2^-26 |y|. Relative to |y| P,
+//   e and the roundings of y_lo P_lo, y_hi P_lo, y_lo P_hi and of the two sums
+//   of these small terms stay below 2^-22 u together; y_hi × P_hi (27 × 27
+//   bits, not always exact) and the last addition add u each: within
+//   (2 + 2^-22) u.
+// - The loop, for 2^-14 <= |x| < 2^36 (binary exponents b = -14 ... 35): the
+//   first step multiplies by 10^-h, h = floor(b × 19728 / 65536), and leaves s
+//   in [1.02, 19.6) for each such b (from 2^b × 10^-h and 2^(b+1) × 10^-h,
+//   with room for the roundings). Only for b = -10, 13, 23 and 33 can s reach
+//   16; one more step by 10^-1 puts it into [1.6, 2) and the loop ends. So at
+//   most two pair products: s = |x| 10^-E (1 + e_s), |e_s| < 4.01 u.
+// - N = s × 10^17 rounds once (10^17 is exact): u. N is whole (>= 10^17 >
+//   2^53) and converts to an integer exactly.
+// - The 19-digit case takes N + 5 for N, with N >= 10^18: below 0.05 u.
+// So t = |x| 10^d (1 + e) with |e| < 5.1 u. The product v = |x| × 10^d (10^d
+// is exact for d <= 4) rounds once more, so |t - v| < 6.2 u v.
+//
+// v < 2^36 × 10^4 < 2^50, so its integer part i converts exactly, v - i is
+// exact (for v >= 1, i lies in [v/2, v]), and so is f = |v - i - 1/2|: for
+// v >= 1 a multiple of ulp(v) <= 2^-3 of at most 1/2, so at most 2^51 of them;
+// for 1/4 <= v < 1, v and 1/2 are within a factor two. For v < 1/4, f is at
+// least 1/4 however it rounds, and t < 1/2. When f > 2^-48 v = 32 u v, more
+// than five times the bound, t lies on the same side of i + 1/2 as v, and
+// since 2^-48 v < f <= 1/2, t is closer than 1/2 to v, so no other
+// half-integer lies between them: U = i, plus 1 when v - i > 1/2. And
+// 10^(p+c) <= t < 2^50 + 1 gives p + c <= 15, within the fixed notation that
+// writeField writes from U exactly as the literal form composes it.
+
+// 10^0 ... 10^4, exact doubles.
+constexpr std::array<double, 5> SmallPowersOfTen = {1, 10, 100, 1000, 10000};
+constexpr int MaxAwayDecimals = 4;
+constexpr uint64_t SignBit = uint64_t{1} << 63;
+constexpr uint64_t MinAwayMagnitude = std::bit_cast<uint64_t>(0x1p-14);
+constexpr uint64_t MaxAwayMagnitude = std::bit_cast<uint64_t>(0x1p36);  // not included
+constexpr double TieMarginPerUnit = 0x1p-48;
+
+// The magnitude is classified on its bits, an integer comparison that no NaN
+// can trap; zero, subnormals, NaNs and infinities all fall outside the range.
+int awayFromTies(double x, int w, int d, char* out) {
+    uint64_t magnitudeBits = std::bit_cast<uint64_t>(x) & ~SignBit;
+    if (d < 1 || d > MaxAwayDecimals ||
+        magnitudeBits - MinAwayMagnitude >= MaxAwayMagnitude - MinAwayMagnitude) {
+        return -1;
+    }
+    double v = std::bit_cast<double>(magnitudeBits) * SmallPowersOfTen[std::size_t(d)];
+    auto whole = static_cast<int64_t>(v);
+    double fraction = v - static_cast<double>(whole);
+    if (!(std::fabs(fraction - 0.5) > v * TieMarginPerUnit)) return -1;
+    auto units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    return writeField(x < 0, units, w, d, out);
+}
+
+}  // namespace
+
+int formatFixedAwayFromTies(double x, int w, int d, char* out) {
+    return awayFromTies(x, w, d, out);
+}
+
+int formatFixed(double x, int w, int d, char* out) {
+    int length = awayFromTies(x, w, d, out);
+    if (length >= 0) [[likely]]
+        return length;
+    return formatFixedThroughDigits(x, w, d, out);
 }
 
 ParsedInteger parseIntegerReference(std::string_view token) {

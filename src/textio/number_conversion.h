@@ -44,6 +44,16 @@ constexpr std::size_t formatFixedCapacity(int w, int d) {
 //   formatFixed(1e-35, 9, 3)   gives " 1.0E-0035"
 int formatFixed(double x, int w, int d, char* out);
 
+// The first path of formatFixed: for 1 <= d <= 4 and 2^-14 <= |x| < 2^36 it
+// rounds |x| × 10^d to the nearest integer directly, when that product lies
+// far enough from a rounding tie that the digit string's own rounding errors
+// cannot move it across. Writes what formatFixed writes and gives its length,
+// or declines with -1 and writes nothing.
+//   formatFixedAwayFromTies(12.3456, 9, 3) gives "   12.346"
+//   formatFixedAwayFromTies(12.3455, 9, 3) declines (within reach of the tie)
+//   formatFixedAwayFromTies(0.0, 9, 3)     declines (outside its range)
+int formatFixedAwayFromTies(double x, int w, int d, char* out);
+
 // errorPosition is 0 for an accepted token. Otherwise it is the position,
 // counted from 1, of the first character that the reading did not use, or the
 // token's length + 1 when it used them all and still made no number (no digit,

@@ -224,34 +224,54 @@ TEST(FormatFixed, StaysWithinItsCapacity) {
 
 // ---- The shortcut against the literal form ------------------------------------
 
+// Every check compares formatFixed and its first path, when that does not
+// decline, with the literal form, and counts how often the first path takes
+// the field.
 struct Mismatches {
     long count = 0;
+    long checked = 0;
+    long taken = 0;
+    void compare(const char* what, double x, int w, int d, std::string_view got,
+                 std::string_view literal) {
+        if (got == literal || ++count > 10) return;
+        ADD_FAILURE() << hex(x) << " at Fixed(" << w << "," << d << "): " << what << " \"" << got
+                      << "\", literal \"" << literal << "\"";
+    }
     void check(double x, int w, int d) {
-        char fast[128];
         char reference[128];
-        int fastLength = formatFixed(x, w, d, fast);
-        int referenceLength = formatFixedReference(x, w, d, reference);
-        if (std::string_view(fast, std::size_t(fastLength)) ==
-            std::string_view(reference, std::size_t(referenceLength))) {
-            return;
-        }
-        if (++count <= 10) {
-            ADD_FAILURE() << hex(x) << " at Fixed(" << w << "," << d << "): shortcut \""
-                          << std::string_view(fast, std::size_t(fastLength)) << "\", literal \""
-                          << std::string_view(reference, std::size_t(referenceLength)) << "\"";
-        }
+        char fast[128];
+        char away[128];
+        std::string_view literal(reference, std::size_t(formatFixedReference(x, w, d, reference)));
+        compare("formatFixed", x, w, d,
+                std::string_view(fast, std::size_t(formatFixed(x, w, d, fast))), literal);
+        int awayLength = formatFixedAwayFromTies(x, w, d, away);
+        ++checked;
+        if (awayLength < 0) return;
+        ++taken;
+        compare("first path", x, w, d, std::string_view(away, std::size_t(awayLength)), literal);
     }
     // The value, and the doubles next to it: the ones that straddle a tie.
-    void checkAround(double x, int w, int d) {
+    void checkAround(double x, int w, int d, int ulps = 1) {
         check(x, w, d);
-        check(std::nextafter(x, HUGE_VAL), w, d);
-        check(std::nextafter(x, -HUGE_VAL), w, d);
+        double up = x;
+        double down = x;
+        for (int k = 0; k < ulps; ++k) {
+            up = std::nextafter(up, HUGE_VAL);
+            down = std::nextafter(down, -HUGE_VAL);
+            check(up, w, d);
+            check(down, w, d);
+        }
+    }
+    void add(const Mismatches& other) {
+        count += other.count;
+        checked += other.checked;
+        taken += other.taken;
     }
 };
 
 // Calls body(i, mismatches) for i = 0 ... count - 1, spread over the cores.
 template <class Body>
-long mismatchesOver(long count, Body body) {
+Mismatches mismatchesOver(long count, Body body) {
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     std::vector<Mismatches> found(threads);
     std::vector<std::thread> workers;
@@ -261,77 +281,221 @@ long mismatchesOver(long count, Body body) {
         });
     }
     for (std::thread& worker : workers) worker.join();
-    long total = 0;
-    for (const Mismatches& m : found) total += m.count;
+    Mismatches total;
+    for (const Mismatches& m : found) total.add(m);
     return total;
+}
+
+// Asserts no mismatch; the share of the first path is printed, not asserted.
+void expectNone(const char* what, const Mismatches& m) {
+    EXPECT_EQ(0, m.count) << what;
+    std::printf("[ compared ] %s: %ld fields, %.2f%% on the first path\n", what, m.checked,
+                m.checked == 0 ? 0.0 : 100.0 * double(m.taken) / double(m.checked));
 }
 
 // Ties for three and two decimals lie on multiples of 1/2000 and 1/200, all of
 // them on the grid of k/20000; the densifier's twentieths of 0.001 steps too.
 void compareOnDecimalGrids(long thousandths, long twentyThousandths, long stride) {
-    EXPECT_EQ(0, mismatchesOver(2 * thousandths / stride + 1, [&](long i, Mismatches& m) {
-                  double x = double(i * stride - thousandths) / 1000;
-                  m.check(x, 9, 3);
-                  m.check(x, 12, 3);
-              }));
-    EXPECT_EQ(0, mismatchesOver(twentyThousandths / stride + 1, [&](long i, Mismatches& m) {
-                  double x = double(i * stride) / 20000;
-                  m.checkAround(x, 9, 3);
-                  m.checkAround(-x, 9, 3);
-                  m.checkAround(x, 9, 2);
-                  m.checkAround(500000 + x, 12, 3);
-              }));
+    expectNone("thousandths",
+               mismatchesOver(2 * thousandths / stride + 1, [&](long i, Mismatches& m) {
+                   double x = double(i * stride - thousandths) / 1000;
+                   m.checkAround(x, 9, 3, 3);
+                   m.check(x, 12, 3);
+               }));
+    expectNone("twenty-thousandths",
+               mismatchesOver(twentyThousandths / stride + 1, [&](long i, Mismatches& m) {
+                   double x = double(i * stride) / 20000;
+                   m.checkAround(x, 9, 3, 3);
+                   m.checkAround(-x, 9, 3);
+                   m.checkAround(x, 9, 2);
+                   m.checkAround(x, 10, 4);
+                   m.checkAround(x / 100, 8, 1);
+                   m.checkAround(500000 + x, 12, 3);
+               }));
 }
 
 // Random values of the kinds that runs write: plan coordinates, levels and
 // stations with up to three decimals and the twentieths between two of them,
 // and magnitudes and bit patterns of every size.
 void compareOnRandomValues(long count) {
-    EXPECT_EQ(0, mismatchesOver(count, [](long i, Mismatches& m) {
-                  std::mt19937_64 random{uint64_t(i)};
-                  long start = std::uniform_int_distribution<long>(0, 10'000'000'000L)(random);
-                  long end = start + std::uniform_int_distribution<long>(-20'000, 20'000)(random);
-                  double previous = double(start) / 1000;
-                  double delta = double(end) / 1000 - previous;
-                  for (int k = 1; k <= 20; ++k) {
-                      double value = previous + (delta * double(k - 1)) / 20;
-                      m.check(value, 12, 3);
-                      m.check(value - 500000, 9, 3);
-                      m.check(value / 1000, 9, 2);
-                  }
-                  std::uniform_int_distribution<int> width(0, 14);
-                  std::uniform_int_distribution<int> decimals(0, 6);
-                  double magnitude =
-                      std::pow(10.0, std::uniform_real_distribution<double>(-40, 40)(random));
-                  m.check(random() % 2 ? magnitude : -magnitude, width(random), decimals(random));
-                  m.check(std::bit_cast<double>(random()), width(random), decimals(random));
-              }));
+    expectNone("random values", mismatchesOver(count, [](long i, Mismatches& m) {
+                   std::mt19937_64 random{uint64_t(i)};
+                   long start = std::uniform_int_distribution<long>(0, 10'000'000'000L)(random);
+                   long end = start + std::uniform_int_distribution<long>(-20'000, 20'000)(random);
+                   double previous = double(start) / 1000;
+                   double delta = double(end) / 1000 - previous;
+                   for (int k = 1; k <= 20; ++k) {
+                       double value = previous + (delta * double(k - 1)) / 20;
+                       m.check(value, 12, 3);
+                       m.check(value - 500000, 9, 3);
+                       m.check(value / 1000, 9, 2);
+                   }
+                   std::uniform_int_distribution<int> width(0, 14);
+                   std::uniform_int_distribution<int> decimals(0, 6);
+                   double magnitude =
+                       std::pow(10.0, std::uniform_real_distribution<double>(-40, 40)(random));
+                   m.check(random() % 2 ? magnitude : -magnitude, width(random), decimals(random));
+                   m.check(std::bit_cast<double>(random()), width(random), decimals(random));
+               }));
 }
 
 // Levels and stations with two or three decimals, the twentieths between two
 // of them, and each in every width and decimals that the short field takes
 // and a few beyond it.
 void compareOnLevelsAndStations(long count) {
-    EXPECT_EQ(0, mismatchesOver(count, [](long i, Mismatches& m) {
-                  std::mt19937_64 random{uint64_t(i) ^ 0x5eed};
-                  bool station = i % 2 == 1;
-                  long low = station ? 0 : -100'000;
-                  long high = station ? 2'000'000 : 10'000'000;
-                  long start = std::uniform_int_distribution<long>(low, high)(random);
-                  long end = start + std::uniform_int_distribution<long>(-5'000, 5'000)(random);
-                  double scale = random() % 4 == 0 ? 100 : 1000;
-                  double previous = double(start) / scale;
-                  double delta = double(end) / scale - previous;
-                  std::uniform_int_distribution<int> width(0, 18);
-                  std::uniform_int_distribution<int> decimals(0, 6);
-                  for (int k = 1; k <= 20; ++k) {
-                      double value = previous + (delta * double(k - 1)) / 20;
-                      m.checkAround(value, 9, 3);
-                      m.check(value, 12, 3);
-                      m.check(value, 8, 2);
-                      m.check(value, width(random), decimals(random));
-                  }
-              }));
+    expectNone("levels and stations", mismatchesOver(count, [](long i, Mismatches& m) {
+                   std::mt19937_64 random{uint64_t(i) ^ 0x5eed};
+                   bool station = i % 2 == 1;
+                   long low = station ? 0 : -100'000;
+                   long high = station ? 2'000'000 : 10'000'000;
+                   long start = std::uniform_int_distribution<long>(low, high)(random);
+                   long end = start + std::uniform_int_distribution<long>(-5'000, 5'000)(random);
+                   double scale = random() % 4 == 0 ? 100 : 1000;
+                   double previous = double(start) / scale;
+                   double delta = double(end) / scale - previous;
+                   std::uniform_int_distribution<int> width(0, 18);
+                   std::uniform_int_distribution<int> decimals(0, 6);
+                   for (int k = 1; k <= 20; ++k) {
+                       double value = previous + (delta * double(k - 1)) / 20;
+                       m.checkAround(value, 9, 3);
+                       m.check(value, 12, 3);
+                       m.check(value, 8, 2);
+                       m.check(value, width(random), decimals(random));
+                   }
+               }));
+}
+
+// Segments as a run densifies them: plan coordinates (0 ... 10^7), levels
+// (-100 ... 10000) and stations (0 ... 2000) with two or three decimals, points
+// up to some metres apart, and the twenty values previous + (delta × (k-1)) / 20
+// of each segment. Many of these lie within double precision of a tie.
+void compareOnDensifiedSegments(long count) {
+    expectNone("densified segments", mismatchesOver(count, [](long i, Mismatches& m) {
+                   std::mt19937_64 random{uint64_t(i) ^ 0xd3a5};
+                   struct Range {
+                       long low, high, step;  // in thousandths
+                   };
+                   const Range ranges[] = {{0, 10'000'000'000L, 50'000},
+                                           {-100'000, 10'000'000, 5'000},
+                                           {0, 2'000'000, 10'000}};
+                   const Range& r = ranges[i % 3];
+                   long unit = random() % 3 == 0 ? 10 : 1;  // two or three decimals
+                   long start = std::uniform_int_distribution<long>(r.low, r.high)(random);
+                   long end = start + std::uniform_int_distribution<long>(-r.step, r.step)(random);
+                   double previous = double(start / unit) / double(1000 / unit);
+                   double delta = double(end / unit) / double(1000 / unit) - previous;
+                   for (int k = 1; k <= 20; ++k) {
+                       double value = previous + (delta * double(k - 1)) / 20;
+                       m.check(value, 9, 3);
+                   }
+               }));
+}
+
+// Doubles spread evenly over the ranges that runs meet, with any bits; bit
+// patterns of every kind; and bit patterns within the first path's range.
+void compareOnRandomDoubles(long count) {
+    expectNone("random doubles", mismatchesOver(count, [](long i, Mismatches& m) {
+                   std::mt19937_64 random{uint64_t(i) ^ 0xb175};
+                   const double ranges[][2] = {{0, 1e7}, {-100, 10000}, {0, 2000}, {-1, 1}};
+                   const double* r = ranges[i % 4];
+                   double x = std::uniform_real_distribution<double>(r[0], r[1])(random);
+                   m.check(x, 9, 3);
+                   m.check(x, 9, 2);
+                   m.check(x, 12, 4);
+                   m.check(std::bit_cast<double>(random()), int(random() % 14), int(random() % 6));
+                   // Sign, exponent 2^-15 ... 2^36, any fraction.
+                   uint64_t exponent = 1023 - 15 + random() % 52;
+                   double inRange =
+                       std::bit_cast<double>((random() & 0x800F'FFFF'FFFF'FFFFu) | exponent << 52);
+                   m.check(inRange, 9, int(1 + random() % 4));
+               }));
+}
+
+// Around the ends of the first path's range, and in the magnitudes where the
+// digit string's scaling takes two steps (s reaches 16 after the first).
+void compareAtTheLimits(long count) {
+    expectNone("range limits", mismatchesOver(count, [](long i, Mismatches& m) {
+                   const double limits[] = {0x1p-14, 0x1p36, 0x1p36 / 10, 0x1p36 / 1000};
+                   double limit = limits[i % 4];
+                   long step = i / 4;
+                   double up = limit;
+                   double down = limit;
+                   for (long k = 0; k < step % 64; ++k) {
+                       up = std::nextafter(up, HUGE_VAL);
+                       down = std::nextafter(down, 0.0);
+                   }
+                   for (int d = 0; d <= 5; ++d) {
+                       m.check(up, 9, d);
+                       m.check(-down, 9, d);
+                   }
+               }));
+    expectNone("two-step scalings", mismatchesOver(count, [](long i, Mismatches& m) {
+                   // [16, 2^(b+1)) × 10^h for the exponents b = -10, 13, 23 and 33.
+                   const double from[] = {0.0016, 16000, 1.6e7, 1.6e10};
+                   const double to[] = {0x1p-9, 0x1p14, 0x1p24, 0x1p34};
+                   std::mt19937_64 random{uint64_t(i) ^ 0x2575};
+                   std::size_t r = std::size_t(i % 4);
+                   double x = std::uniform_real_distribution<double>(from[r], to[r])(random);
+                   int d = int(1 + random() % 4);
+                   double tie = (std::floor(x * 20000) + 0.5) / 20000;  // near a tie of any d
+                   m.check(x, 9, d);
+                   m.checkAround(tie, 9, d, 2);
+               }));
+}
+
+TEST(FormatFixedAwayFromTies, WritesWhatTheRulesGiveOrDeclines) {
+    struct Case {
+        double x;
+        int w;
+        int d;
+        const char* expected;  // nullptr: the first path declines
+    };
+    const Case cases[] = {
+        {12.3456, 9, 3, "   12.346"},
+        {-12.3456, 9, 3, "  -12.346"},
+        {9.9996, 9, 3, "   10.000"},   // the carry makes a new digit
+        {-0.0004, 9, 3, "   -0.000"},  // rounds to zero and keeps its sign
+        {0.0123, 9, 3, "    0.012"},   // below 1
+        {0.00125, 9, 2, "     0.00"},  // p < -1
+        {12345678.9, 9, 3, "12345678.900"},
+        {123456.78, 5, 1, "123456.8"},
+        {1234.5678, 12, 4, "   1234.5678"},
+        {12.3455, 9, 3, nullptr},  // within reach of the tie
+        {100 + (0.01 * 1) / 20, 9, 3, nullptr},
+        {0.0, 9, 3, nullptr},
+        {-0.0, 9, 3, nullptr},
+        {0x1p-15, 9, 3, nullptr},
+        {0x1p36, 9, 3, nullptr},
+        {std::nan(""), 9, 3, nullptr},
+        {-HUGE_VAL, 9, 3, nullptr},
+        {12.3456, 9, 0, nullptr},
+        {12.3456, 9, 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hex(c.x) + " at Fixed(" + std::to_string(c.w) + "," + std::to_string(c.d) +
+                     ")");
+        char text[64];
+        int length = formatFixedAwayFromTies(c.x, c.w, c.d, text);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(-1, length);
+        } else {
+            ASSERT_GE(length, 0);
+            EXPECT_EQ(c.expected, std::string(text, std::size_t(length)));
+            EXPECT_EQ(c.expected, referenceText(c.x, c.w, c.d));
+        }
+    }
+}
+
+TEST(FormatFixedAwayFromTies, MatchesTheLiteralFormOnDensifiedSegments) {
+    compareOnDensifiedSegments(300'000);
+}
+
+TEST(FormatFixedAwayFromTies, MatchesTheLiteralFormOnRandomDoubles) {
+    compareOnRandomDoubles(1'000'000);
+}
+
+TEST(FormatFixedAwayFromTies, MatchesTheLiteralFormAtTheLimits) {
+    compareAtTheLimits(200'000);
 }
 
 TEST(FormatFixedShortcut, MatchesTheLiteralFormOnSampledGrids) {
@@ -358,6 +522,18 @@ TEST(FormatFixedShortcut, MatchesTheLiteralFormOnManyRandomValues) {
 
 TEST(FormatFixedShortcut, MatchesTheLiteralFormOnManyLevelsAndStations) {
     compareOnLevelsAndStations(20'000'000);
+}
+
+TEST(FormatFixedAwayFromTies, MatchesTheLiteralFormOnManyDensifiedSegments) {
+    compareOnDensifiedSegments(30'000'000);
+}
+
+TEST(FormatFixedAwayFromTies, MatchesTheLiteralFormOnManyRandomDoubles) {
+    compareOnRandomDoubles(100'000'000);
+}
+
+TEST(FormatFixedAwayFromTies, MatchesTheLiteralFormOnManyValuesAtTheLimits) {
+    compareAtTheLimits(20'000'000);
 }
 #endif
 
