@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "support/program_run.h"
+#include "textio/number_conversion.h"
 
 namespace trelvane {
 namespace {
@@ -104,6 +108,53 @@ TEST_F(NumberFields, NegativeZeroToken) {
     double b = readReal(file);
     EXPECT_TRUE(a == 0.0 && std::signbit(a));
     EXPECT_TRUE(b == 0.0 && std::signbit(b));
+}
+
+// The readers take common tokens in one pass over the buffer; every token
+// must still read as the conversion of its text, across buffer refills and
+// at the file's end.
+TEST_F(NumberFields, ReadersGiveTheConversionOfEveryToken) {
+    std::mt19937_64 random(2026);
+    const char alphabet[] = "0123456789012345678901234567890123456789.-+e,x$";
+    const char* separators[] = {" ", "  ", "\t", "\r\n", "\x01", "     "};
+    struct Token {
+        std::string text;
+        bool integer;
+    };
+    std::vector<Token> tokens;
+    std::string bytes;
+    while (bytes.size() < 3'000'000) {
+        // Tokens within the readers' cut, so that each one stays whole.
+        bool integer = random() % 5 == 0;
+        std::size_t length = 1 + random() % (random() % 8 == 0 ? (integer ? 32 : 64) : 14);
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += alphabet[random() % (sizeof alphabet - 1)];
+        tokens.push_back({text, integer});
+        bytes += separators[random() % 6] + text;
+    }
+    openWith(bytes);
+    long mismatches = 0;
+    for (const Token& t : tokens) {
+        if (t.integer) {
+            ParsedInteger expected = parseInteger(t.text);
+            int32_t value = readInteger(file);
+            bool rejected = takeResult() == CodeInvalidNumericInput;
+            if ((value != expected.value || rejected != (expected.errorPosition != 0)) && ++mismatches < 10) {
+                ADD_FAILURE() << "integer token " << t.text;
+            }
+        } else {
+            ParsedReal expected = parseReal(t.text);
+            double value = readReal(file);
+            bool rejected = takeResult() == CodeInvalidNumericInput;
+            if ((std::bit_cast<uint64_t>(value) != std::bit_cast<uint64_t>(expected.value) ||
+                 rejected != (expected.errorPosition != 0)) &&
+                ++mismatches < 10) {
+                ADD_FAILURE() << "real token " << t.text;
+            }
+        }
+    }
+    EXPECT_EQ(0, mismatches);
+    EXPECT_TRUE(atEndOfFile(file));
 }
 
 TEST_F(NumberFields, WritersPadAndWiden) {
