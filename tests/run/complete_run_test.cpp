@@ -47,11 +47,7 @@ TEST(CompleteRun, HandWorkedSectionsGiveTheirResultFiles) {
     testing::ProgramResult result = runTrelvane(folder);
     ASSERT_EQ("", result.standardError);
     EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ(crlfLines({"Reading data/surveyed.txt", "Reading data/dem.txt", "Press a key to continue...",
-                         "Writing list of corrections in results/list_of_corrections.out",
-                         "Writing Cross-section file with offset in results/offset.csv",
-                         "Writing file with thalweg and distance in results/thalweg.out", "",
-                         "End of program, press any key..."}),
+    EXPECT_EQ(testing::completeRunConsole("data/surveyed.txt", "data/dem.txt", "results/"),
               result.standardOutput);
     EXPECT_EQ(crlfLines({"CS   computed_offset", "   1  0.949",
                          "   2  -2.500 negative offset is set to zero"}),

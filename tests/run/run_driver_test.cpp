@@ -45,12 +45,7 @@ TEST(RunDriver, CompleteRunShowsEveryConsoleLineInOrder) {
     testing::ProgramResult result = runTrelvane(folder);
     EXPECT_EQ("", result.standardError);
     EXPECT_EQ(0, result.exitStatus);
-    EXPECT_EQ(crlfLines({"Reading in/s.txt", "Reading in/d.txt", "Press a key to continue...",
-                         "Writing list of corrections in out/list_of_corrections.out",
-                         "Writing Cross-section file with offset in out/offset.csv",
-                         "Writing file with thalweg and distance in out/thalweg.out", "",
-                         "End of program, press any key..."}),
-              result.standardOutput);
+    EXPECT_EQ(testing::completeRunConsole("in/s.txt", "in/d.txt", "out/"), result.standardOutput);
     for (const char* name : {"SURVEYED_interpolated.out", "DEM_interpolated.out",
                              "list_of_corrections.out", "offset.csv", "thalweg.out"}) {
         EXPECT_TRUE(folder.exists(std::string("out/") + name)) << name;

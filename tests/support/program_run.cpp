@@ -177,6 +177,15 @@ bool isReportLineOne(const std::string& line, const std::string& kind) {
     return line.back() == '.';
 }
 
+std::string completeRunConsole(const std::string& surveyedPath, const std::string& demPath,
+                               const std::string& outputPrefix) {
+    return crlfLines({"Reading " + surveyedPath, "Reading " + demPath, "Press a key to continue...",
+                      "Writing list of corrections in " + outputPrefix + "list_of_corrections.out",
+                      "Writing Cross-section file with offset in " + outputPrefix + "offset.csv",
+                      "Writing file with thalweg and distance in " + outputPrefix + "thalweg.out", "",
+                      "End of program, press any key..."});
+}
+
 std::string runConfig(const std::string& inputPrefix, const std::string& outputPrefix,
                       const std::string& surveyed, const std::string& dem) {
     return crlfLines({inputPrefix, outputPrefix, surveyed, dem});

@@ -51,6 +51,10 @@ std::string crlfLines(const std::vector<std::string>& lines);
 // "Exception <kind> in module trelvane at <16 digits 0-9, A-F>."
 bool isReportLineOne(const std::string& line, const std::string& kind);
 
+// The console output of a complete run with these input paths and output prefix.
+std::string completeRunConsole(const std::string& surveyedPath, const std::string& demPath,
+                               const std::string& outputPrefix);
+
 // A configuration of the four values, each line ended by CR LF.
 std::string runConfig(const std::string& inputPrefix, const std::string& outputPrefix,
                       const std::string& surveyed, const std::string& dem);
