@@ -47,20 +47,29 @@ std::string densifiedFile() {
     return path;
 }
 
-void readBackRecords(benchmark::State& state) {
-    static const std::string path = densifiedFile();
+// The densified file open behind its header, opened anew after `reads` reads.
+struct DensifiedReader {
+    std::string path = densifiedFile();
     TextFile file;
-    double sum = 0;
     int left = 0;
-    for (auto _ : state) {
+
+    TextFile& next(int reads) {
         if (left == 0) {
             openForReading(file, path);
             skipLine(file);
-            left = RecordCount;
+            left = reads;
         }
-        PointRecord record = readPointRecord(file);
-        sum += record.point.z;
         --left;
+        return file;
+    }
+};
+
+void readBackRecords(benchmark::State& state) {
+    DensifiedReader reader;
+    double sum = 0;
+    for (auto _ : state) {
+        PointRecord record = readPointRecord(reader.next(RecordCount));
+        sum += record.point.z;
     }
     checkIoResult();
     benchmark::DoNotOptimize(sum);
@@ -69,19 +78,9 @@ void readBackRecords(benchmark::State& state) {
 BENCHMARK(readBackRecords)->Name("readPointRecord, a densified record from a buffered file");
 
 void readRealTokens(benchmark::State& state) {
-    static const std::string path = densifiedFile();
-    TextFile file;
+    DensifiedReader reader;
     double sum = 0;
-    int left = 0;
-    for (auto _ : state) {
-        if (left == 0) {
-            openForReading(file, path);
-            skipLine(file);
-            left = RecordCount * 5 - 1;
-        }
-        sum += readReal(file);
-        --left;
-    }
+    for (auto _ : state) sum += readReal(reader.next(RecordCount * 5 - 1));
     checkIoResult();
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
