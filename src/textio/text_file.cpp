@@ -127,8 +127,7 @@ void writeOutPendingOutput() {
     file->position = 0;
 }
 
-[[gnu::noinline]] void checkIoResult() {
-    if (ioResult == 0) return;
+void raiseIoResult() {
     int32_t code = ioResult;
     ioResult = 0;
     auto position = reinterpret_cast<uintptr_t>(__builtin_return_address(0));

@@ -46,9 +46,15 @@ struct TextFile {
 // The one I/O result of the run: 0, or the code of the latest failure.
 extern int32_t ioResult;
 
-// Raises the file error for ioResult when it is not 0, and clears it. The
-// position in the report is the address of the code that made the check.
-void checkIoResult();
+// Raises the file error for ioResult and clears it; the position in the
+// report is its return address, in the code that made the check.
+[[noreturn, gnu::noinline, gnu::cold]] void raiseIoResult();
+
+// Raises the file error for ioResult when it is not 0, and clears it. It runs
+// after every statement, twice per record, so the test itself is inline.
+inline void checkIoResult() {
+    if (ioResult != 0) [[unlikely]] raiseIoResult();
+}
 
 // The I/O code for an errno value of a failed open, read, write or close.
 // For a missing file, the path tells "file not found" (2) from "a folder on
