@@ -147,13 +147,12 @@ void writeInteger(TextFile& file, int32_t value, int w) {
 }
 
 void writeFixed(TextFile& file, double value, int w, int d) {
-    if (!isWritable(file)) return;
     std::size_t capacity = formatFixedCapacity(w, d);
-    if (reserveOutput(file, capacity)) {
-        int length = formatFixed(value, w, d, file.buffer + file.position);
-        file.position += static_cast<std::size_t>(length);
+    if (char* at = outputSpace(file, capacity)) {
+        file.position += static_cast<std::size_t>(formatFixed(value, w, d, at));
         return;
     }
+    if (file.mode != FileMode::writing) return;  // outputSpace has set the I/O code
     std::string text(capacity, ' ');
     int length = formatFixed(value, w, d, text.data());
     writeText(file, std::string_view(text.data(), static_cast<std::size_t>(length)));

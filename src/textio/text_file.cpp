@@ -251,11 +251,6 @@ bool fetchMoreInput(TextFile& file) {
     }
 }
 
-bool reserveOutput(TextFile& file, std::size_t n) {
-    if (BufferSize - file.position < n) flushOutput(file);
-    return n <= BufferSize;
-}
-
 char* outputSpace(TextFile& file, std::size_t n) {
     if (!isWritable(file)) return nullptr;
     if (BufferSize - file.position < n) flushOutput(file);

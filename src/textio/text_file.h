@@ -75,19 +75,17 @@ void endLine(TextFile& file);
 
 // Low-level access for the number fields, which scan and fill the buffer in
 // place. fetchMoreInput keeps the unread bytes, reads more behind them and
-// tells whether any arrived; reserveOutput makes room for n more bytes at
-// buffer + position and tells whether it could.
+// tells whether any arrived.
 bool fetchMoreInput(TextFile& file);
 
 // Writes out what the file open for writing still buffers, for an error
 // report: no ioResult, no allocation, safe in a signal handler. What was
 // written before a failure then stays in the unfinished file.
 void writeOutPendingOutput();
-bool reserveOutput(TextFile& file, std::size_t n);
 
-// For writers that compose a whole line in place: room for n bytes at the
-// end of the buffer (nullptr when the file is not open for writing, with
-// ioResult set), then commitLine with the bytes used, the line end included.
+// For writers that compose text in place: room for n bytes at the end of the
+// buffer (nullptr when the file is not open for writing, with ioResult set, or
+// when n exceeds the buffer), then, for a whole line, commitLine with the bytes used, the line end included.
 char* outputSpace(TextFile& file, std::size_t n);
 void commitLine(TextFile& file, std::size_t n);
 bool isReadable(TextFile& file);
