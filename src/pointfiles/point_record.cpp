@@ -2,11 +2,17 @@
 
 #include "textio/number_conversion.h"
 #include "textio/number_fields.h"
+#include "textio/number_line.h"
 
 namespace trelvane {
 
 PointRecord readPointRecord(TextFile& file) {
     PointRecord record;
+    std::array<double, 4> values;
+    if (readPlainNumberLine(file, record.sectionNumber, values)) {
+        record.point = {values[0], values[1], values[2], values[3]};
+        return record;
+    }
     // Separate statements fix the order in which the fields are read.
     record.sectionNumber = readInteger(file);
     record.point.x = readReal(file);

@@ -1,5 +1,7 @@
 #include "textio/text_file.h"
 
+#include "textio/number_line.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +114,7 @@ void appendBytes(TextFile& file, const char* bytes, std::size_t n) {
 TextFile::~TextFile() {
     if (pendingOutput == this) pendingOutput = nullptr;
     std::free(buffer);
+    delete lineLayout;
 }
 
 void writeOutPendingOutput() {

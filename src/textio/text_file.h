@@ -26,6 +26,8 @@ enum class FileMode : uint8_t { closed, reading, writing };
 // The longest path the system opens; a longer one is an invalid file name.
 constexpr std::size_t MaxPathLength = 259;
 
+struct NumberLineLayout;
+
 struct TextFile {
     std::string path;
     FileMode mode = FileMode::closed;
@@ -36,6 +38,7 @@ struct TextFile {
     char* buffer = nullptr;       // page-aligned, allocated at the first opening
     std::size_t position = 0;     // next byte to read, or end of the bytes to write
     std::size_t length = 0;       // bytes held when reading
+    NumberLineLayout* lineLayout = nullptr;  // of the last plain number line read, owned
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;

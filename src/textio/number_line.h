@@ -1,0 +1,48 @@
+// A whole line of one integer and four reals, the shape of every record of
+// the point files, read from the buffer in one go.
+//
+// readPlainNumberLine reads exactly what readInteger, four readReal and
+// skipLine read one after the other, with the same values, whenever the line
+// is of the common plain form: fields of a sign, digits, a point and digits
+// (at most 8 on each side and 15 in all), blanks and the line end, within 64
+// bytes of the buffer. For any other line it reads nothing and gives false,
+// and the caller reads the line field by field.
+//
+// The lines of a densified file nearly all have the layout of the line before
+// them: the same bytes but for the digits, and the digits in the same places.
+// So the layout of the last plain line is kept with the file, and a line that
+// fits it is checked in one pass and converted at known places; only a line
+// of a new layout is located field by field.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "textio/text_file.h"
+
+namespace trelvane {
+
+constexpr int LineLayoutWindow = 64;
+constexpr int NumberLineFields = 5;
+
+// Where the digits of one field stand, counted from the start of the line.
+struct FieldLayout {
+    int integerFrom;
+    int integerDigits;
+    int fractionFrom;
+    int fractionDigits;
+    bool negative;
+};
+
+struct NumberLineLayout {
+    // The line's bytes, and 0xFF where a digit stands: a line fits when its
+    // bytes are digits just there and equal these bytes everywhere else.
+    alignas(16) unsigned char bytes[LineLayoutWindow];
+    alignas(16) unsigned char digitPlaces[LineLayoutWindow];
+    int length = 0;  // the line end included; 0 while no layout is known
+    FieldLayout fields[NumberLineFields];
+};
+
+bool readPlainNumberLine(TextFile& file, int32_t& integer, std::array<double, 4>& reals);
+
+}  // namespace trelvane
