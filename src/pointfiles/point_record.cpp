@@ -36,10 +36,13 @@ constexpr std::size_t RecordRoom =
 void writePointRecord(TextFile& file, int32_t sectionNumber, const ProfilePoint& point) {
     char* start = outputSpace(file, RecordRoom);
     if (start == nullptr) return;
+    // One memo per column; it changes no byte, so it may serve any file.
+    static IntegerPartMemo columnMemos[4];
     char* at = start + formatInteger(sectionNumber, 3, start);
-    for (double value : {point.x, point.y, point.station, point.z}) {
+    const double values[4] = {point.x, point.y, point.station, point.z};
+    for (int column = 0; column < 4; ++column) {
         *at++ = ' ';
-        at += formatFixed(value, 9, 3, at);
+        at += formatFixed(values[column], 9, 3, at, columnMemos[column]);
     }
     *at++ = '\r';
     *at++ = '\n';

@@ -142,19 +142,28 @@ uint64_t fourDigits(uint32_t v) {
     return twoDigits(v / 100) | twoDigits(v % 100) << 16;
 }
 
+// The 8 characters of the integer part right-aligned: its leading zeros, as
+// many as the low bytes that equal "0" (7 at most, as 0 keeps its digit),
+// become blanks and the last of them the sign.
+IntegerPartMemo integerPartText(bool negative, uint32_t integerPart) {
+    uint64_t digits = eightDigits(integerPart);
+    auto zeros = static_cast<int>(std::countr_zero((digits ^ EightZeros) | uint64_t{1} << 56)) / 8;
+    uint64_t leading = (uint64_t{1} << (8 * zeros)) - 1;
+    uint64_t text = (digits & ~leading) | (EightBlanks & leading);
+    if (negative) text ^= uint64_t{' ' ^ '-'} << (8 * zeros - 8);
+    return {integerPart | uint64_t{negative} << 32, text, zeros};
+}
+
 // The field of writeUnits for integerPart < 10^8 (below 10^7 when negative),
 // fraction < 10^d, 1 <= d <= 4, and a field of 8 to 16 characters: at most
 // 1 + 8 characters in front of the point and 1 + 4 from it on.
 int writeShortField(bool negative, uint32_t integerPart, uint32_t fraction, int w, int d,
-                    char* out) {
-    // The integer part right-aligned in 8 characters: its leading zeros, as
-    // many as the low bytes that equal "0" (7 at most, as 0 keeps its digit),
-    // become blanks and the last of them the sign.
-    uint64_t digits = eightDigits(integerPart);
-    auto zeros = static_cast<int>(std::countr_zero((digits ^ EightZeros) | uint64_t{1} << 56)) / 8;
-    uint64_t leading = (uint64_t{1} << (8 * zeros)) - 1;
-    uint64_t integerText = (digits & ~leading) | (EightBlanks & leading);
-    if (negative) integerText ^= uint64_t{' ' ^ '-'} << (8 * zeros - 8);
+                    char* out, IntegerPartMemo& memo) {
+    if ((integerPart | uint64_t{negative} << 32) != memo.key) {
+        memo = integerPartText(negative, integerPart);
+    }
+    uint64_t integerText = memo.text;
+    int zeros = memo.blanks;
     // The point and the d decimals.
     uint64_t pointText = '.' | (fourDigits(fraction) >> (8 * (MaxShortDecimals - d))) << 8;
 
@@ -173,7 +182,7 @@ int writeShortField(bool negative, uint32_t integerPart, uint32_t fraction, int 
     return total;
 }
 
-int writeField(bool negative, uint64_t units, int w, int d, char* out) {
+int writeField(bool negative, uint64_t units, int w, int d, char* out, IntegerPartMemo& memo) {
     if (d >= 1 && d <= MaxShortDecimals && w <= MaxShortWidth) [[likely]] {
         uint64_t integerPart = divideByPowerOfTen(units, d);
         uint64_t limit =
@@ -181,12 +190,17 @@ int writeField(bool negative, uint64_t units, int w, int d, char* out) {
         if (integerPart < limit) [[likely]] {
             auto fraction = units - integerPart * DecimalPowers[std::size_t(d)];
             int length = writeShortField(negative, static_cast<uint32_t>(integerPart),
-                                         static_cast<uint32_t>(fraction), w, d, out);
+                                         static_cast<uint32_t>(fraction), w, d, out, memo);
             if (length > 0) [[likely]]
                 return length;
         }
     }
     return writeUnits(negative, units, w, d, out);
+}
+
+int writeField(bool negative, uint64_t units, int w, int d, char* out) {
+    IntegerPartMemo none;
+    return writeField(negative, units, w, d, out, none);
 }
 
 int binaryExponentOf(double s) {
@@ -323,7 +337,7 @@ constexpr double TieMarginPerUnit = 0x1p-48;
 
 // The magnitude is classified on its bits, an integer comparison that no NaN
 // can trap; zero, subnormals, NaNs and infinities all fall outside the range.
-int awayFromTies(double x, int w, int d, char* out) {
+int awayFromTies(double x, int w, int d, char* out, IntegerPartMemo& memo) {
     uint64_t magnitudeBits = std::bit_cast<uint64_t>(x) & ~SignBit;
     if (d < 1 || d > MaxAwayDecimals ||
         magnitudeBits - MinAwayMagnitude >= MaxAwayMagnitude - MinAwayMagnitude) {
@@ -334,20 +348,26 @@ int awayFromTies(double x, int w, int d, char* out) {
     double fraction = v - static_cast<double>(whole);
     if (!(std::fabs(fraction - 0.5) > v * TieMarginPerUnit)) return -1;
     auto units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
-    return writeField(x < 0, units, w, d, out);
+    return writeField(x < 0, units, w, d, out, memo);
 }
 
 }  // namespace
 
 int formatFixedAwayFromTies(double x, int w, int d, char* out) {
-    return awayFromTies(x, w, d, out);
+    IntegerPartMemo none;
+    return awayFromTies(x, w, d, out, none);
 }
 
-int formatFixed(double x, int w, int d, char* out) {
-    int length = awayFromTies(x, w, d, out);
+int formatFixed(double x, int w, int d, char* out, IntegerPartMemo& memo) {
+    int length = awayFromTies(x, w, d, out, memo);
     if (length >= 0) [[likely]]
         return length;
     return formatFixedThroughDigits(x, w, d, out);
+}
+
+int formatFixed(double x, int w, int d, char* out) {
+    IntegerPartMemo none;
+    return formatFixed(x, w, d, out, none);
 }
 
 ParsedInteger parseIntegerReference(std::string_view token) {

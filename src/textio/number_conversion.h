@@ -44,6 +44,18 @@ constexpr std::size_t formatFixedCapacity(int w, int d) {
 //   formatFixed(1e-35, 9, 3)   gives " 1.0E-0035"
 int formatFixed(double x, int w, int d, char* out);
 
+// The text of the integer part last written in one column of fields. The
+// fields of a column of densified records change their integer part far more
+// rarely than their decimals, so with a memo its digits are made anew only
+// when it changes; the text written is the same with or without one.
+struct IntegerPartMemo {
+    uint64_t key = ~uint64_t{0};  // the integer part and the sign
+    uint64_t text = 0;            // its 8 right-aligned characters
+    int blanks = 0;               // of them, the leading blanks
+};
+
+int formatFixed(double x, int w, int d, char* out, IntegerPartMemo& memo);
+
 // The first path of formatFixed: for 1 <= d <= 4 and 2^-14 <= |x| < 2^36 it
 // rounds |x| × 10^d to the nearest integer directly, when that product lies
 // far enough from a rounding tie that the digit string's own rounding errors

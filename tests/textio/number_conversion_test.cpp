@@ -224,13 +224,15 @@ TEST(FormatFixed, StaysWithinItsCapacity) {
 
 // ---- The shortcut against the literal form ------------------------------------
 
-// Every check compares formatFixed and its first path, when that does not
+// Every check compares formatFixed, with and without a memo of the integer
+// part kept from check to check, and its first path, when that does not
 // decline, with the literal form, and counts how often the first path takes
 // the field.
 struct Mismatches {
     long count = 0;
     long checked = 0;
     long taken = 0;
+    IntegerPartMemo memo;
     void compare(const char* what, double x, int w, int d, std::string_view got,
                  std::string_view literal) {
         if (got == literal || ++count > 10) return;
@@ -244,6 +246,8 @@ struct Mismatches {
         std::string_view literal(reference, std::size_t(formatFixedReference(x, w, d, reference)));
         compare("formatFixed", x, w, d,
                 std::string_view(fast, std::size_t(formatFixed(x, w, d, fast))), literal);
+        compare("formatFixed with a memo", x, w, d,
+                std::string_view(fast, std::size_t(formatFixed(x, w, d, fast, memo))), literal);
         int awayLength = formatFixedAwayFromTies(x, w, d, away);
         ++checked;
         if (awayLength < 0) return;
