@@ -198,11 +198,6 @@ int writeField(bool negative, uint64_t units, int w, int d, char* out, IntegerPa
     return writeUnits(negative, units, w, d, out);
 }
 
-int writeField(bool negative, uint64_t units, int w, int d, char* out) {
-    IntegerPartMemo none;
-    return writeField(negative, units, w, d, out, none);
-}
-
 int binaryExponentOf(double s) {
     int biased = static_cast<int>((std::bit_cast<uint64_t>(s) >> 52) & 0x7FF);
     return biased == 0 ? -1022 : biased - 1023;
@@ -258,7 +253,7 @@ int errorPositionAt(std::size_t stop) {
 // floor((floor(N18 / q) + 5) / 10) = floor((N18 + 5q) / 10q). These are the
 // shown value in units of 10^-d, and a carry out of D1 is just one more digit
 // of that integer. Everything else goes to the literal form.
-int formatFixedThroughDigits(double x, int w, int d, char* out) {
+int formatFixedThroughDigits(double x, int w, int d, char* out, IntegerPartMemo& memo) {
     if (!std::isfinite(x) || d < 0 || d > MaxShortcutDecimals) {
         return formatFixedReference(x, w, d, out);
     }
@@ -283,7 +278,7 @@ int formatFixedThroughDigits(double x, int w, int d, char* out) {
         uint64_t sum = digits + 5 * nineteenDigits + 5 * DecimalPowers[std::size_t(16 - p)];
         units = divideByPowerOfTen(sum, 17 - p);
     }
-    return writeField(x < 0, units, w, d, out);
+    return writeField(x < 0, units, w, d, out, memo);
 }
 
 // ---- Away from ties ---------------------------------------------------------
@@ -362,7 +357,7 @@ int formatFixed(double x, int w, int d, char* out, IntegerPartMemo& memo) {
     int length = awayFromTies(x, w, d, out, memo);
     if (length >= 0) [[likely]]
         return length;
-    return formatFixedThroughDigits(x, w, d, out);
+    return formatFixedThroughDigits(x, w, d, out, memo);
 }
 
 int formatFixed(double x, int w, int d, char* out) {

@@ -78,8 +78,10 @@ uint64_t fieldDigits(const char* at, const FieldLayout& field) {
            digitsValue(at + field.fractionFrom, field.fractionDigits);
 }
 
-double realOf(const char* at, const FieldLayout& field) {
-    auto v = static_cast<double>(fieldDigits(at, field));
+// Inline at each of the four fields, so that each has its own branches; the
+// integer is below 2^53, so the signed conversion takes it in one step.
+[[gnu::always_inline]] inline double realOf(const char* at, const FieldLayout& field) {
+    auto v = static_cast<double>(static_cast<int64_t>(fieldDigits(at, field)));
     if (field.fractionDigits != 0) {
         v = multiplyByPair(v, powersOfTen().negative[static_cast<std::size_t>(field.fractionDigits)]);
     }
