@@ -133,8 +133,10 @@ bool locateField(const char* at, const ByteClasses& classes, int start, int end,
            field.fractionDigits <= MaxPartDigits;
 }
 
-// The layout of the line at `at`, when it is a plain line within the window.
+// The layout of the line at `at`, when it is a plain line within the window;
+// otherwise none is kept, as the fields may be half overwritten.
 bool locateLayout(const char* at, NumberLineLayout& layout) {
+    layout.length = 0;
     ByteClasses classes = classify(at);
     if (classes.anyCtrlZ) return false;
     uint64_t starts = ~classes.separators & ((classes.separators << 1) | 1);
@@ -169,11 +171,8 @@ bool readPlainNumberLine(TextFile& file, int32_t& integer, std::array<double, 4>
     if (file.lineLayout == nullptr) file.lineLayout = new NumberLineLayout;
     NumberLineLayout& layout = *file.lineLayout;
     const char* at = file.buffer + file.position;
-    if (layout.length == 0 || !fitsLayout(at, layout)) [[unlikely]] {
-        if (!locateLayout(at, layout)) {
-            layout.length = 0;
-            return false;
-        }
+    if ((layout.length == 0 || !fitsLayout(at, layout)) && !locateLayout(at, layout)) [[unlikely]] {
+        return false;
     }
     auto magnitude = static_cast<int32_t>(fieldDigits(at, layout.fields[0]));
     integer = layout.fields[0].negative ? -magnitude : magnitude;
