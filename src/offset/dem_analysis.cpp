@@ -9,7 +9,9 @@ void findMinimumLevel(const SectionProfile& surveyed, const SectionProfile& dem,
     result.minLevel = surveyed.minZ > dem.minZ ? dem.minZ : surveyed.minZ;
 }
 
-PlanPoint planPointOf(const ProfilePoint& p) { return PlanPoint{p.x, p.y, p.z}; }
+PlanPoint planPointOf(const ProfilePoint& p) {
+    return PlanPoint{p.x, p.y, p.z};
+}
 
 // A section without points has no last point; it keeps demLast (0, 0, 0) and
 // bankLevel 0, like every value that no step writes.
@@ -22,8 +24,7 @@ void findEnds(const SectionProfile& dem, SectionResult& result) {
 
 // The order of operations is fixed: the two levels are added, twice minLevel
 // subtracted, the difference halved and multiplied by the station difference.
-void measureWetSegments(const SectionProfile& dem, SectionResult& result,
-                        WetStationTable& table) {
+void measureWetSegments(const SectionProfile& dem, SectionResult& result, WetStationTable& table) {
     double runningStation = 0.0;
     double width = 0.0;
     double area = 0.0;
@@ -32,7 +33,8 @@ void measureWetSegments(const SectionProfile& dem, SectionResult& result,
         const ProfilePoint& to = dem.point(j + 1);
         bool wet = result.bankLevel > to.z;
         if (wet) {
-            area = area + (((from.z + to.z) - result.minLevel * 2) / 2) * (to.station - from.station);
+            area =
+                area + (((from.z + to.z) - result.minLevel * 2) / 2) * (to.station - from.station);
             width = width + (to.station - from.station);
         }
         runningStation = runningStation + (to.station - from.station);

@@ -11,8 +11,8 @@
 // invalid operation when it is 0.
 #pragma once
 
-#include "offset/section_result.h"
 #include <string>
+#include "offset/section_result.h"
 
 #include "store/profile_store.h"
 #include "textio/text_file.h"

@@ -55,7 +55,8 @@ void measureSurveyedArea(const SectionProfile& surveyed, const WetFlagLookup& we
         // Added and subtracted in this order, not as one station difference.
         runningStation = (runningStation + to.station) - from.station;
         double w = wet.at(runningStation);
-        area = area + ((w * ((from.z + to.z) - result.minLevel * 2)) / 2) * (to.station - from.station);
+        area = area +
+               ((w * ((from.z + to.z) - result.minLevel * 2)) / 2) * (to.station - from.station);
     }
     result.surveyedArea = area;
 }

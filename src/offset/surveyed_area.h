@@ -29,12 +29,12 @@ double wetFlagAt(const WetStationTable& table, int32_t entryCount, double r);
 // search from the previous answer makes lookups along a section amortised O(1),
 // and any lookup O(log n).
 class WetFlagLookup {
-public:
+  public:
     // Prepares the lookup of one table; runningMaximum has room for entryCount values.
     WetFlagLookup(const WetStationTable& table, int32_t entryCount, double* runningMaximum);
     double at(double r) const;
 
-private:
+  private:
     const WetStationTable& table_;
     int32_t entryCount_;
     const double* runningMaximum_;

@@ -25,8 +25,7 @@ PointRecord readPointRecord(TextFile& file) {
 
 namespace {
 
-constexpr std::size_t RecordRoom =
-    FormatIntegerCapacity + 4 * (1 + formatFixedCapacity(9, 3)) + 2;
+constexpr std::size_t RecordRoom = FormatIntegerCapacity + 4 * (1 + formatFixedCapacity(9, 3)) + 2;
 
 }  // namespace
 

@@ -72,7 +72,8 @@ void floatingPointTrap(int, siginfo_t* info, void*) {
             kind = "DivisionByZero";
             message = "Division by zero";
             break;
-        default: break;
+        default:
+            break;
     }
     writeErrorReport(kind, message, reinterpret_cast<uintptr_t>(info->si_addr));
     ::_exit(1);

@@ -1,3 +1,5 @@
 #include "run/run_driver.h"
 
-int main(int, char** argv) { return trelvane::runProgram(argv[0]); }
+int main(int, char** argv) {
+    return trelvane::runProgram(argv[0]);
+}

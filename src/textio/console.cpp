@@ -43,7 +43,9 @@ void append(const char* bytes, std::size_t n) {
 
 }  // namespace
 
-void startConsole() { toTerminal = ::isatty(STDOUT_FILENO) == 1; }
+void startConsole() {
+    toTerminal = ::isatty(STDOUT_FILENO) == 1;
+}
 
 void writeConsoleLine(std::string_view text) {
     append(text.data(), text.size());

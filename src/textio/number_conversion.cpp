@@ -157,8 +157,8 @@ IntegerPartMemo integerPartText(bool negative, uint32_t integerPart) {
 // The field of writeUnits for integerPart < 10^8 (below 10^7 when negative),
 // fraction < 10^d, 1 <= d <= 4, and a field of 8 to 16 characters: at most
 // 1 + 8 characters in front of the point and 1 + 4 from it on.
-int writeShortField(bool negative, uint32_t integerPart, uint32_t fraction, int w, int d,
-                    char* out, IntegerPartMemo& memo) {
+int writeShortField(bool negative, uint32_t integerPart, uint32_t fraction, int w, int d, char* out,
+                    IntegerPartMemo& memo) {
     if ((integerPart | uint64_t{negative} << 32) != memo.key) {
         memo = integerPartText(negative, integerPart);
     }

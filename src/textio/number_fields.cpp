@@ -12,7 +12,9 @@ namespace {
 
 constexpr unsigned char CtrlZ = 26;
 
-bool isSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isSeparator(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 // Moves past the separators; false where the end of the file comes first.
 bool skipToToken(TextFile& file) {
@@ -52,7 +54,9 @@ constexpr std::size_t MaxPlainSeparators = 32;
 constexpr int MaxPlainDigits = 19;
 constexpr uint64_t MaxExactInteger = (uint64_t{1} << 53) - 48;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Moves at past the separators; false at a Ctrl-Z or after too many of them.
 bool skipPlainSeparators(const char*& at) {
@@ -108,7 +112,8 @@ bool readPlainInteger(TextFile& file, int32_t& result) {
     if (*at == '-' || *at == '+') ++at;
     const char* digitsFrom = at;
     uint32_t value = 0;
-    for (; isDigit(*at) && at - digitsFrom < 9; ++at) value = value * 10 + static_cast<uint32_t>(*at - '0');
+    for (; isDigit(*at) && at - digitsFrom < 9; ++at)
+        value = value * 10 + static_cast<uint32_t>(*at - '0');
     if (at == digitsFrom || !isSeparator(*at)) return false;
     auto magnitude = static_cast<int32_t>(value);
     result = negative ? -magnitude : magnitude;
@@ -122,7 +127,8 @@ int formatInteger(int32_t value, int w, char* out) {
     char reversed[10];
     int count = 0;
     // Negating in unsigned arithmetic keeps -2147483648 defined.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     do {
         reversed[count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;

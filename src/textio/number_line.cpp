@@ -17,30 +17,37 @@ constexpr int MaxPartDigits = 8;
 // 15 digits stay below 10^15 < 2^53 - 48, where the digit string's integer is exact.
 constexpr int MaxFieldDigits = 15;
 constexpr uint64_t EightZeros = 0x3030'3030'3030'3030u;
-constexpr uint64_t DecimalPowers[MaxPartDigits + 1] = {1,       10,       100,       1000,
-                                                       10000,   100000,   1000000,   10000000,
-                                                       100000000};
+constexpr uint64_t DecimalPowers[MaxPartDigits + 1] = {1,      10,      100,      1000,     10000,
+                                                       100000, 1000000, 10000000, 100000000};
 constexpr char CtrlZ = 26;
 
 static_assert(std::endian::native == std::endian::little, "digits are added up little-endian");
 
-__m128i load16(const void* at) { return _mm_loadu_si128(static_cast<const __m128i*>(at)); }
+__m128i load16(const void* at) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(at));
+}
 
-__m128i equalTo(__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); }
+__m128i equalTo(__m128i bytes, char c) {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+}
 
 // Bytes of code `limit` or less.
 __m128i atMost(__m128i bytes, char limit) {
     return _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(limit)), bytes);
 }
 
-__m128i digitsIn(__m128i bytes) { return atMost(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), 9); }
+__m128i digitsIn(__m128i bytes) {
+    return atMost(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), 9);
+}
 
 uint64_t bitsOfBlock(__m128i selected, int block) {
     return uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(selected))} << (16 * block);
 }
 
 // Bits 0 ... n - 1, for n up to 64.
-uint64_t bitsBelow(int n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
+uint64_t bitsBelow(int n) {
+    return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
 
 // ---- A line of the kept layout -----------------------------------------------
 
@@ -83,7 +90,8 @@ uint64_t fieldDigits(const char* at, const FieldLayout& field) {
 [[gnu::always_inline]] inline double realOf(const char* at, const FieldLayout& field) {
     auto v = static_cast<double>(static_cast<int64_t>(fieldDigits(at, field)));
     if (field.fractionDigits != 0) {
-        v = multiplyByPair(v, powersOfTen().negative[static_cast<std::size_t>(field.fractionDigits)]);
+        v = multiplyByPair(v,
+                           powersOfTen().negative[static_cast<std::size_t>(field.fractionDigits)]);
     }
     return field.negative ? -v : v;
 }
@@ -117,7 +125,8 @@ ByteClasses classify(const char* at) {
 
 // The field of the bytes start ... end - 1: a sign, then at most one point
 // among the digits.
-bool locateField(const char* at, const ByteClasses& classes, int start, int end, FieldLayout& field) {
+bool locateField(const char* at, const ByteClasses& classes, int start, int end,
+                 FieldLayout& field) {
     int signLength = static_cast<int>((classes.signs >> start) & 1);
     uint64_t body = bitsBelow(end) & ~bitsBelow(start + signLength);
     uint64_t points = classes.points & body;
@@ -145,7 +154,8 @@ bool locateLayout(const char* at, NumberLineLayout& layout) {
     for (int i = 0; i < NumberLineFields; ++i) {
         int start = std::countr_zero(starts);
         fieldEnds[i] = std::countr_zero(ends);
-        if (fieldEnds[i] == 64 || !locateField(at, classes, start, fieldEnds[i], layout.fields[i])) {
+        if (fieldEnds[i] == 64 ||
+            !locateField(at, classes, start, fieldEnds[i], layout.fields[i])) {
             return false;
         }
         starts &= starts - 1;
@@ -176,8 +186,8 @@ bool readPlainNumberLine(TextFile& file, int32_t& integer, std::array<double, 4>
     }
     auto magnitude = static_cast<int32_t>(fieldDigits(at, layout.fields[0]));
     integer = layout.fields[0].negative ? -magnitude : magnitude;
-    reals = {realOf(at, layout.fields[1]), realOf(at, layout.fields[2]), realOf(at, layout.fields[3]),
-             realOf(at, layout.fields[4])};
+    reals = {realOf(at, layout.fields[1]), realOf(at, layout.fields[2]),
+             realOf(at, layout.fields[3]), realOf(at, layout.fields[4])};
     file.position += static_cast<std::size_t>(layout.length);
     return true;
 }

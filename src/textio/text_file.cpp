@@ -49,11 +49,15 @@ bool folderOfPathExists(std::string_view path) {
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void failWithErrno(std::string_view path) { ioResult = ioCodeFromErrno(errno, path); }
+void failWithErrno(std::string_view path) {
+    ioResult = ioCodeFromErrno(errno, path);
+}
 
 // A path with a NUL byte would reach the file system cut at that byte and name
 // another file than the configuration says, so it is no usable file name.
-bool isUsablePath(std::string_view path) { return path.find('\0') == std::string_view::npos; }
+bool isUsablePath(std::string_view path) {
+    return path.find('\0') == std::string_view::npos;
+}
 
 void bindDescriptor(TextFile& file, int fd, bool owns, FileMode mode, std::string_view path) {
     allocateBuffer(file);
@@ -139,18 +143,24 @@ void raiseIoResult() {
 
 int32_t ioCodeFromErrno(int error, std::string_view path) {
     switch (error) {
-        case ENOENT: return folderOfPathExists(path) ? 2 : CodeInvalidFilename;
+        case ENOENT:
+            return folderOfPathExists(path) ? 2 : CodeInvalidFilename;
         case ENOTDIR:
-        case ENAMETOOLONG: return CodeInvalidFilename;
+        case ENAMETOOLONG:
+            return CodeInvalidFilename;
         case EMFILE:
-        case ENFILE: return 4;
+        case ENFILE:
+            return 4;
         case EACCES:
         case EPERM:
         case EISDIR:
-        case EROFS: return CodeFileAccessDenied;
+        case EROFS:
+            return CodeFileAccessDenied;
         case ENOSPC:
-        case EDQUOT: return 101;
-        default: return error;
+        case EDQUOT:
+            return 101;
+        default:
+            return error;
     }
 }
 
@@ -299,9 +309,13 @@ void skipLine(TextFile& file) {
     }
 }
 
-void writeText(TextFile& file, std::string_view text) { appendBytes(file, text.data(), text.size()); }
+void writeText(TextFile& file, std::string_view text) {
+    appendBytes(file, text.data(), text.size());
+}
 
-void writeChar(TextFile& file, char c) { appendBytes(file, &c, 1); }
+void writeChar(TextFile& file, char c) {
+    appendBytes(file, &c, 1);
+}
 
 void endLine(TextFile& file) {
     appendBytes(file, "\r\n", 2);

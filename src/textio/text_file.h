@@ -32,12 +32,12 @@ struct TextFile {
     std::string path;
     FileMode mode = FileMode::closed;
     int fd = -1;
-    bool ownsDescriptor = false;  // false for standard input and output
-    bool flushEachLine = false;   // a terminal sees every line at its end
-    bool sourceEnded = false;     // read(2) has reported the end
-    char* buffer = nullptr;       // page-aligned, allocated at the first opening
-    std::size_t position = 0;     // next byte to read, or end of the bytes to write
-    std::size_t length = 0;       // bytes held when reading
+    bool ownsDescriptor = false;             // false for standard input and output
+    bool flushEachLine = false;              // a terminal sees every line at its end
+    bool sourceEnded = false;                // read(2) has reported the end
+    char* buffer = nullptr;                  // page-aligned, allocated at the first opening
+    std::size_t position = 0;                // next byte to read, or end of the bytes to write
+    std::size_t length = 0;                  // bytes held when reading
     NumberLineLayout* lineLayout = nullptr;  // of the last plain number line read, owned
 
     TextFile() = default;
@@ -56,7 +56,8 @@ extern int32_t ioResult;
 // Raises the file error for ioResult when it is not 0, and clears it. It runs
 // after every statement, twice per record, so the test itself is inline.
 inline void checkIoResult() {
-    if (ioResult != 0) [[unlikely]] raiseIoResult();
+    if (ioResult != 0) [[unlikely]]
+        raiseIoResult();
 }
 
 // The I/O code for an errno value of a failed open, read, write or close.
@@ -64,8 +65,8 @@ inline void checkIoResult() {
 // the path does not exist" (3).
 int32_t ioCodeFromErrno(int error, std::string_view path);
 
-void openForReading(TextFile& file, std::string_view path);  // "" is standard input
-void createForWriting(TextFile& file, std::string_view path); // "" is standard output
+void openForReading(TextFile& file, std::string_view path);    // "" is standard input
+void createForWriting(TextFile& file, std::string_view path);  // "" is standard output
 void closeFile(TextFile& file);
 
 bool atEndOfFile(TextFile& file);
@@ -88,7 +89,8 @@ void writeOutPendingOutput();
 
 // For writers that compose text in place: room for n bytes at the end of the
 // buffer (nullptr when the file is not open for writing, with ioResult set, or
-// when n exceeds the buffer), then, for a whole line, commitLine with the bytes used, the line end included.
+// when n exceeds the buffer), then, for a whole line, commitLine with the bytes used, the line end
+// included.
 char* outputSpace(TextFile& file, std::size_t n);
 void commitLine(TextFile& file, std::size_t n);
 bool isReadable(TextFile& file);

@@ -18,12 +18,14 @@ struct StationLevel {
 };
 
 // A section along the x axis: x = station, y = lineY.
-void fillSection(ProfileSet& set, int32_t s, const std::vector<StationLevel>& points, bool keepThalweg,
-                 double lineY = 0.0) {
+void fillSection(ProfileSet& set, int32_t s, const std::vector<StationLevel>& points,
+                 bool keepThalweg, double lineY = 0.0) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         ProfilePoint p{points[i].station, lineY, points[i].station, points[i].z};
-        if (i == 0) startSection(set, s, p, keepThalweg);
-        else appendPoint(set, s, p, keepThalweg);
+        if (i == 0)
+            startSection(set, s, p, keepThalweg);
+        else
+            appendPoint(set, s, p, keepThalweg);
     }
 }
 
@@ -83,7 +85,8 @@ TEST(DemAnalysis, EndLevelsDecideTheBank) {
         EXPECT_EQ(k.bankLevel, c.results->of(1).bankLevel);
         double width = 0;
         for (std::size_t j = 0; j < k.wetFlags.size(); ++j) {
-            EXPECT_EQ(k.wetFlags[j], c.tables->of(1).entry(static_cast<int32_t>(j) + 1).wetFlag) << j;
+            EXPECT_EQ(k.wetFlags[j], c.tables->of(1).entry(static_cast<int32_t>(j) + 1).wetFlag)
+                << j;
             width += k.wetFlags[j];
         }
         EXPECT_EQ(width, c.results->of(1).wetWidth);
@@ -178,7 +181,8 @@ TEST(SurveyedArea, NoPointNearerThanTheSearchStartGivesNoArea) {
     EXPECT_EQ(0.0, c.results->of(1).surveyedArea);
 }
 
-WetStationTable& tableOf(ZeroFilled<WetStationTables>& tables, const std::vector<WetStationEntry>& entries) {
+WetStationTable& tableOf(ZeroFilled<WetStationTables>& tables,
+                         const std::vector<WetStationEntry>& entries) {
     WetStationTable& t = tables->of(1);
     for (std::size_t i = 0; i < entries.size(); ++i) t.entries[i] = entries[i];
     return t;
@@ -191,7 +195,8 @@ TEST(WetFlagLookup, FirstQualifyingEntryInTableOrder) {
     struct Case {
         double r;
         double flag;
-    } cases[] = {{-1, 1}, {0, 1}, {2, 1}, {1.5, 1}, {2.1, 0}, {2.4, 0}, {2.5, 0}, {2.75, 1}, {3, 1}, {3.5, 1}};
+    } cases[] = {{-1, 1},  {0, 1},   {2, 1},    {1.5, 1}, {2.1, 0},
+                 {2.4, 0}, {2.5, 0}, {2.75, 1}, {3, 1},   {3.5, 1}};
     double runningMaximum[4];
     WetFlagLookup fast(t, 4, runningMaximum);
     for (const Case& c : cases) {
@@ -223,7 +228,9 @@ TEST(WetFlagLookup, FastLookupMatchesThePlainScan) {
         double sweep = -5.0;
         for (int probe = 0; probe < 600; ++probe) {
             double r = static_cast<double>(static_cast<int64_t>(random() % 4000) - 2000) * 0.125;
-            if (probe % 4 == 0) r = t.entry(1 + static_cast<int32_t>(random() % static_cast<uint64_t>(n))).endStation;
+            if (probe % 4 == 0)
+                r = t.entry(1 + static_cast<int32_t>(random() % static_cast<uint64_t>(n)))
+                        .endStation;
             if (probe >= 200) {
                 sweep += (probe < 400 ? 1.0 : -1.0) * static_cast<double>(random() % 8) * 0.5;
                 r = sweep;

@@ -47,8 +47,8 @@ std::string column(const std::string& line, int field) {
 }
 
 TEST(Densifier, SegmentOfTwentySteps) {
-    std::vector<std::string> lines = linesOf(densify(crlfLines(
-        {"header", "1 100.00 200.00 0.0 10.00", "1 100.01 200.10 1.0 9.99"})));
+    std::vector<std::string> lines = linesOf(
+        densify(crlfLines({"header", "1 100.00 200.00 0.0 10.00", "1 100.01 200.10 1.0 9.99"})));
     ASSERT_EQ(22u, lines.size());
     EXPECT_EQ("header", lines[0]);
     const char* xs[] = {"100.000", "100.001", "100.001", "100.002", "100.002", "100.003", "100.003",
@@ -78,7 +78,8 @@ TEST(Densifier, RecordCountsAndLayout) {
         std::vector<std::string> expectedSections;  // section column of every record
     } cases[] = {
         {"sections of two, three and one points",
-         crlfLines({"h", "3 0 0 0 1", "3 1 0 1 1", "2 0 0 0 1", "2 1 0 1 1", "2 2 0 2 1", "1 5 5 0 1"}),
+         crlfLines(
+             {"h", "3 0 0 0 1", "3 1 0 1 1", "2 0 0 0 1", "2 1 0 1 1", "2 2 0 2 1", "1 5 5 0 1"}),
          [] {
              std::vector<std::string> s(21, "3");
              s.insert(s.end(), 41, "2");
@@ -87,7 +88,9 @@ TEST(Densifier, RecordCountsAndLayout) {
          }()},
         {"one record", crlfLines({"h", "4 1 2 3 4"}), {"4"}},
         {"header only", crlfLines({"h"}), {"0"}},
-        {"trailing blank line adds a section 0 record", crlfLines({"h", "4 1 2 3 4", ""}), {"4", "0"}},
+        {"trailing blank line adds a section 0 record",
+         crlfLines({"h", "4 1 2 3 4", ""}),
+         {"4", "0"}},
         {"blanks after the last line end", crlfLines({"h", "4 1 2 3 4"}) + "  ", {"4", "0"}},
         {"last record without a line end", "h\r\n4 1 2 3 4", {"4"}},
         {"a section coming back is densified run by run",
@@ -126,7 +129,8 @@ TEST(Densifier, WritesTheExactRecordLayout) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(std::string("h\r\n") + c.expected + "\r\n", densify(std::string("h\r\n") + c.input));
+        EXPECT_EQ(std::string("h\r\n") + c.expected + "\r\n",
+                  densify(std::string("h\r\n") + c.input));
     }
 }
 
@@ -143,7 +147,8 @@ TEST(Densifier, NegativeZeroComesBackFromTheDensifiedFile) {
 }
 
 TEST(Densifier, RejectedNumbersStopTheRun) {
-    for (const char* input : {"h\r\n3.0 1 2 3 4\r\n", "h\r\n3 1,5 2 3 4\r\n", "h\r\n3 1 2 3 4\r\n3 x 2 3 4\r\n"}) {
+    for (const char* input :
+         {"h\r\n3.0 1 2 3 4\r\n", "h\r\n3 1,5 2 3 4\r\n", "h\r\n3 1 2 3 4\r\n3 x 2 3 4\r\n"}) {
         SCOPED_TRACE(input);
         std::string message;
         try {

@@ -4,7 +4,6 @@
 // hold to the last digit.
 #include <gtest/gtest.h>
 
-
 #include "support/program_run.h"
 
 namespace trelvane {
@@ -29,13 +28,27 @@ using testing::TempFolder;
 // difference is -2.5 × 19.75, so the offset is -2.5, noted and set to 0.
 const std::string Surveyed = crlfLines({
     "CS X Y Station Z",
-    "2 0 100 0 7.5", "2 5 100 5 5", "2 15 100 15 5", "2 20 100 20 7.5",
-    "1 0 0 0 5", "1 5 0 5 2.5", "1 7.5 0 7.5 0", "1 12.5 0 12.5 0", "1 15 0 15 2.5", "1 20 0 20 5",
+    "2 0 100 0 7.5",
+    "2 5 100 5 5",
+    "2 15 100 15 5",
+    "2 20 100 20 7.5",
+    "1 0 0 0 5",
+    "1 5 0 5 2.5",
+    "1 7.5 0 7.5 0",
+    "1 12.5 0 12.5 0",
+    "1 15 0 15 2.5",
+    "1 20 0 20 5",
 });
 const std::string Dem = crlfLines({
     "CS X Y Station Z",
-    "2 0 100 0 5", "2 5 100 5 2.5", "2 15 100 15 2.5", "2 20 100 20 5",
-    "1 0 0 0 5", "1 5 0 5 2.5", "1 15 0 15 2.5", "1 20 0 20 5",
+    "2 0 100 0 5",
+    "2 5 100 5 2.5",
+    "2 15 100 15 2.5",
+    "2 20 100 20 5",
+    "1 0 0 0 5",
+    "1 5 0 5 2.5",
+    "1 15 0 15 2.5",
+    "1 20 0 20 5",
 });
 
 TEST(CompleteRun, HandWorkedSectionsGiveTheirResultFiles) {
@@ -53,24 +66,25 @@ TEST(CompleteRun, HandWorkedSectionsGiveTheirResultFiles) {
                          "   2  -2.500 negative offset is set to zero"}),
               folder.read("results/list_of_corrections.out"));
     // The slot of section 2 has depth 0: its bottom is negative zero, shown without a sign.
-    EXPECT_EQ(crlfLines({"River, Reach, XS, X,Y, Z",
-                         "Offset,Reach,  1,       0.000,       0.000, 0.00",
-                         "Offset,Reach,  1,       0.000,       0.000,-0.95",
-                         "Offset,Reach,  1,      20.000,       0.000,-0.95",
-                         "Offset,Reach,  1,      20.000,       0.000, 0.00",
-                         "Offset,Reach,  2,       0.000,     100.000, 0.00",
-                         "Offset,Reach,  2,       0.000,     100.000, 0.00",
-                         "Offset,Reach,  2,      20.000,     100.000, 0.00",
-                         "Offset,Reach,  2,      20.000,     100.000, 0.00"}),
-              folder.read("results/offset.csv"));
+    EXPECT_EQ(
+        crlfLines({"River, Reach, XS, X,Y, Z", "Offset,Reach,  1,       0.000,       0.000, 0.00",
+                   "Offset,Reach,  1,       0.000,       0.000,-0.95",
+                   "Offset,Reach,  1,      20.000,       0.000,-0.95",
+                   "Offset,Reach,  1,      20.000,       0.000, 0.00",
+                   "Offset,Reach,  2,       0.000,     100.000, 0.00",
+                   "Offset,Reach,  2,       0.000,     100.000, 0.00",
+                   "Offset,Reach,  2,      20.000,     100.000, 0.00",
+                   "Offset,Reach,  2,      20.000,     100.000, 0.00"}),
+        folder.read("results/offset.csv"));
     // Thalwegs: section 2 first reaches its lowest level 5 at station 5, section 1
     // its level 0 at station 7.5; between them sqrt(2.5² + 100²) = 100.031.
-    EXPECT_EQ(crlfLines({"CS  X  Y   Z  distance",
-                         "   2         5.00        100.00    5.00  100.03",
-                         "   1         7.50          0.00    0.00    0.00"}),
-              folder.read("results/thalweg.out"));
+    EXPECT_EQ(
+        crlfLines({"CS  X  Y   Z  distance", "   2         5.00        100.00    5.00  100.03",
+                   "   1         7.50          0.00    0.00    0.00"}),
+        folder.read("results/thalweg.out"));
     std::string densified = folder.read("results/SURVEYED_interpolated.out");
-    EXPECT_EQ(0u, densified.find("CS X Y Station Z\r\n  2     0.000   100.000     0.000     7.500\r\n"));
+    EXPECT_EQ(
+        0u, densified.find("CS X Y Station Z\r\n  2     0.000   100.000     0.000     7.500\r\n"));
 }
 
 TEST(CompleteRun, TrailingBlankSpaceInTheInputsChangesNoResult) {
@@ -86,7 +100,8 @@ TEST(CompleteRun, TrailingBlankSpaceInTheInputsChangesNoResult) {
         EXPECT_EQ(plain.read(name), padded.read(name)) << name;
     }
     std::string densified = padded.read("DEM_interpolated.out");
-    EXPECT_EQ("\r\n  0     0.000     0.000     0.000     0.000\r\n", densified.substr(densified.size() - 47));
+    EXPECT_EQ("\r\n  0     0.000     0.000     0.000     0.000\r\n",
+              densified.substr(densified.size() - 47));
 }
 
 struct StopCase {
@@ -101,11 +116,13 @@ TEST(CompleteRun, ZeroWetWidthStopsTheRunAtTheCorrectionsList) {
     // single point (division by zero). A flat DEM has no wet segment, and both
     // areas are 0 (invalid operation).
     StopCase cases[] = {
-        {"area difference not 0", crlfLines({"h", "2 0 100 0 5", "2 5 100 5 2.5", "2 15 100 15 2.5",
-                                             "2 20 100 20 5", "1 0 0 0 5", "1 10 0 10 1", "1 0 0 0 3"}),
+        {"area difference not 0",
+         crlfLines({"h", "2 0 100 0 5", "2 5 100 5 2.5", "2 15 100 15 2.5", "2 20 100 20 5",
+                    "1 0 0 0 5", "1 10 0 10 1", "1 0 0 0 3"}),
          "Floating point division by zero."},
-        {"area difference 0", crlfLines({"h", "2 0 100 0 5", "2 5 100 5 2.5", "2 15 100 15 2.5",
-                                         "2 20 100 20 5", "1 0 0 0 9", "1 20 0 20 9"}),
+        {"area difference 0",
+         crlfLines({"h", "2 0 100 0 5", "2 5 100 5 2.5", "2 15 100 15 2.5", "2 20 100 20 5",
+                    "1 0 0 0 9", "1 20 0 20 9"}),
          "Invalid floating point operation."},
     };
     for (const StopCase& c : cases) {

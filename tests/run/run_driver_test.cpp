@@ -20,7 +20,8 @@ using testing::TempFolder;
 void expectFileErrorReport(const std::string& standardError, const std::string& message) {
     std::size_t lineEnd = standardError.find("\r\n");
     ASSERT_NE(std::string::npos, lineEnd) << standardError;
-    EXPECT_TRUE(testing::isReportLineOne(standardError.substr(0, lineEnd), "FileError")) << standardError;
+    EXPECT_TRUE(testing::isReportLineOne(standardError.substr(0, lineEnd), "FileError"))
+        << standardError;
     EXPECT_EQ(message + "\r\n\r\n", standardError.substr(lineEnd + 2));
 }
 
@@ -33,8 +34,10 @@ TEST(RunDriver, WithoutConfigurationReportsFileNotFoundAndCreatesNothing) {
     EXPECT_TRUE(folder.files().empty());
 }
 
-const std::string SmallSurveyed = crlfLines({"CS X Y Station Z", "1 0 0 0 5", "1 10 0 10 0", "1 20 0 20 5"});
-const std::string SmallDem = crlfLines({"CS X Y Station Z", "1 0 0 0 5", "1 10 0 10 2", "1 20 0 20 5"});
+const std::string SmallSurveyed =
+    crlfLines({"CS X Y Station Z", "1 0 0 0 5", "1 10 0 10 0", "1 20 0 20 5"});
+const std::string SmallDem =
+    crlfLines({"CS X Y Station Z", "1 0 0 0 5", "1 10 0 10 2", "1 20 0 20 5"});
 
 TEST(RunDriver, CompleteRunShowsEveryConsoleLineInOrder) {
     TempFolder folder;
@@ -74,12 +77,14 @@ TEST(RunDriver, ConfigurationChangedAtTheFirstPauseMovesTheResultFiles) {
     folder.write("first/.keep", "");
     folder.write("second/.keep", "");
     RunOptions options;
-    options.commandAtFirstPause = "printf '\\r\\nsecond/\\r\\ns.txt\\r\\nd.txt\\r\\n' > Trelvane.txt";
+    options.commandAtFirstPause =
+        "printf '\\r\\nsecond/\\r\\ns.txt\\r\\nd.txt\\r\\n' > Trelvane.txt";
     testing::ProgramResult result = runTrelvane(folder, options);
     EXPECT_EQ(0, result.exitStatus) << result.standardError;
     EXPECT_NE(std::string::npos, result.standardOutput.find("offset in second/offset.csv\r\n"));
     EXPECT_NE(std::string::npos, result.standardOutput.find("distance in second/thalweg.out\r\n"));
-    EXPECT_NE(std::string::npos, result.standardOutput.find("corrections in first/list_of_corrections.out\r\n"));
+    EXPECT_NE(std::string::npos,
+              result.standardOutput.find("corrections in first/list_of_corrections.out\r\n"));
     EXPECT_TRUE(folder.exists("first/list_of_corrections.out"));
     EXPECT_TRUE(folder.exists("second/offset.csv"));
     EXPECT_TRUE(folder.exists("second/thalweg.out"));

@@ -52,8 +52,9 @@ TEST(DensifiedLoading, FillsSectionsInFileOrder) {
 
 TEST(DensifiedLoading, LastRunOfASectionWins) {
     ZeroFilled<ProfileSet> set;
-    load(crlfLines({"h", "5 1 1 0 3", "5 2 2 1 1", "5 3 3 2 2", "4 0 0 0 0", "5 8 8 0 7", "5 9 9 1 6"}), *set,
-         true);
+    load(crlfLines(
+             {"h", "5 1 1 0 3", "5 2 2 1 1", "5 3 3 2 2", "4 0 0 0 0", "5 8 8 0 7", "5 9 9 1 6"}),
+         *set, true);
     const SectionProfile& five = set->section(5);
     EXPECT_EQ(2, five.pointCount);
     EXPECT_EQ(6.0, five.minZ);
@@ -77,7 +78,8 @@ TEST(DensifiedLoading, CountIsTheFirstRecordsNumber) {
     } cases[] = {
         {"header only", crlfLines({"h"}), 0},
         {"ascending sections", crlfLines({"h", "1 0 0 0 0", "2 0 0 0 0", "3 0 0 0 0"}), 1},
-        {"section 0 records are left out", crlfLines({"h", "0 0 0 0 0", "7 0 0 0 0", "0 0 0 0 0", "9 1 1 1 1"}), 7},
+        {"section 0 records are left out",
+         crlfLines({"h", "0 0 0 0 0", "7 0 0 0 0", "0 0 0 0 0", "9 1 1 1 1"}), 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

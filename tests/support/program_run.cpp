@@ -124,17 +124,24 @@ void exchange(const TempFolder& folder, const RunOptions& options, int inFd, int
                 --openOutputs;
                 continue;
             }
-            (i == 0 ? result.standardOutput : result.standardError).append(bytes, static_cast<std::size_t>(n));
+            (i == 0 ? result.standardOutput : result.standardError)
+                .append(bytes, static_cast<std::size_t>(n));
         }
-        if (!promptSeen && result.standardOutput.find("Press a key to continue...") != std::string::npos) {
-            std::string command = "cd '" + folder.path().string() + "' && " + options.commandAtFirstPause;
-            if (std::system(command.c_str()) != 0) throw std::runtime_error("command failed: " + command);
+        if (!promptSeen &&
+            result.standardOutput.find("Press a key to continue...") != std::string::npos) {
+            std::string command =
+                "cd '" + folder.path().string() + "' && " + options.commandAtFirstPause;
+            if (std::system(command.c_str()) != 0)
+                throw std::runtime_error("command failed: " + command);
             promptSeen = true;
         }
         if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            ssize_t n = ::write(inFd, options.standardInput.data() + fed, options.standardInput.size() - fed);
-            if (n < 0) fed = options.standardInput.size();
-            else fed += static_cast<std::size_t>(n);
+            ssize_t n = ::write(inFd, options.standardInput.data() + fed,
+                                options.standardInput.size() - fed);
+            if (n < 0)
+                fed = options.standardInput.size();
+            else
+                fed += static_cast<std::size_t>(n);
         }
     }
     if (inOpen) ::close(inFd);
@@ -182,8 +189,8 @@ std::string completeRunConsole(const std::string& surveyedPath, const std::strin
     return crlfLines({"Reading " + surveyedPath, "Reading " + demPath, "Press a key to continue...",
                       "Writing list of corrections in " + outputPrefix + "list_of_corrections.out",
                       "Writing Cross-section file with offset in " + outputPrefix + "offset.csv",
-                      "Writing file with thalweg and distance in " + outputPrefix + "thalweg.out", "",
-                      "End of program, press any key..."});
+                      "Writing file with thalweg and distance in " + outputPrefix + "thalweg.out",
+                      "", "End of program, press any key..."});
 }
 
 std::string runConfig(const std::string& inputPrefix, const std::string& outputPrefix,

@@ -9,7 +9,7 @@
 namespace trelvane::testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     const std::filesystem::path& path() const { return path_; }
@@ -19,7 +19,7 @@ public:
     // Every regular file below the folder, by relative path.
     std::vector<std::string> files() const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -9,7 +9,7 @@ namespace trelvane::testing {
 
 template <typename T>
 class ZeroFilled {
-public:
+  public:
     ZeroFilled() : value_(allocateZeroFilled<T>()) {}
     ~ZeroFilled() { ::munmap(&value_, sizeof(T)); }
     ZeroFilled(const ZeroFilled&) = delete;
@@ -17,7 +17,7 @@ public:
     T& operator*() { return value_; }
     T* operator->() { return &value_; }
 
-private:
+  private:
     T& value_;
 };
 

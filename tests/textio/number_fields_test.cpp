@@ -16,7 +16,7 @@ namespace {
 using testing::TempFolder;
 
 class NumberFields : public ::testing::Test {
-protected:
+  protected:
     TextFile file;
     TempFolder folder;
 
@@ -41,7 +41,9 @@ protected:
 };
 
 TEST_F(NumberFields, ReadersSkipSeparatorsAndLineEnds) {
-    openWith(" \t12\r\n\r\n  -7.25\x01\x1f" "3e2\rx");
+    openWith(
+        " \t12\r\n\r\n  -7.25\x01\x1f"
+        "3e2\rx");
     EXPECT_EQ(12, readInteger(file));
     EXPECT_EQ(-7.25, readReal(file));
     EXPECT_EQ(300.0, readReal(file));
@@ -88,7 +90,7 @@ TEST_F(NumberFields, LongTokensAreCutAndGoOnAsTheNextToken) {
     readInteger(file);  // 32 digits of 1 are far too large
     EXPECT_EQ(CodeInvalidNumericInput, takeResult());
     EXPECT_EQ(11111111, readInteger(file));  // the other eight digits
-    EXPECT_EQ(0.0, readReal(file));           // 64 zeros
+    EXPECT_EQ(0.0, readReal(file));          // 64 zeros
     EXPECT_EQ(25.0, readReal(file));
     EXPECT_EQ(0, takeResult());
 }
@@ -139,7 +141,8 @@ TEST_F(NumberFields, ReadersGiveTheConversionOfEveryToken) {
             ParsedInteger expected = parseInteger(t.text);
             int32_t value = readInteger(file);
             bool rejected = takeResult() == CodeInvalidNumericInput;
-            if ((value != expected.value || rejected != (expected.errorPosition != 0)) && ++mismatches < 10) {
+            if ((value != expected.value || rejected != (expected.errorPosition != 0)) &&
+                ++mismatches < 10) {
                 ADD_FAILURE() << "integer token " << t.text;
             }
         } else {

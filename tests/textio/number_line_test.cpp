@@ -18,7 +18,7 @@ namespace {
 using testing::TempFolder;
 
 class NumberLine : public ::testing::Test {
-protected:
+  protected:
     TempFolder folder;
 
     void open(TextFile& file, const std::string& bytes) {
@@ -54,7 +54,9 @@ TEST_F(NumberLine, PlainLinesAreReadWithTheirLineEnd) {
         std::array<double, 4> reals;
     };
     const Case cases[] = {
-        {"  1 512345.678 6123456.789     0.000    98.765\r\n", 1, {512345.678, 6123456.789, 0.0, 98.765}},
+        {"  1 512345.678 6123456.789     0.000    98.765\r\n",
+         1,
+         {512345.678, 6123456.789, 0.0, 98.765}},
         {"-12 -0.5 +3. .25 7\n", -12, {-0.5, 3.0, 0.25, 7.0}},
         {"\t0012\t12345678.1234567 1 2 3 extra fields\r\n", 12, {12345678.1234567, 1, 2, 3}},
         // The fifth field stands on the next line, as for the field readers.
@@ -73,11 +75,11 @@ TEST_F(NumberLine, PlainLinesAreReadWithTheirLineEnd) {
 
 TEST_F(NumberLine, OtherLinesAreLeftToTheFieldReaders) {
     const std::string lines[] = {
-        "1.5 1 2 3 4\n",               // a point in the integer
-        "1 2 3 4 5e0\n",               // an exponent
-        "1 2 3 4 123456789.5\n",       // 9 integer digits
-        "1 2 3 4 1.123456789\n",       // 9 decimals
-        "1 2 3 4 12345678.12345678\n", // 16 digits
+        "1.5 1 2 3 4\n",                // a point in the integer
+        "1 2 3 4 5e0\n",                // an exponent
+        "1 2 3 4 123456789.5\n",        // 9 integer digits
+        "1 2 3 4 1.123456789\n",        // 9 decimals
+        "1 2 3 4 12345678.12345678\n",  // 16 digits
         "1 2 3 4 1..2\n",
         "1 2 3 4 -\n",
         "1 2 3 4 --5\n",
@@ -107,9 +109,11 @@ TEST_F(NumberLine, NoLineNearTheEndOfWhatTheBufferHolds) {
 std::string randomField(std::mt19937_64& random) {
     std::string field;
     if (random() % 6 == 0) field += "-+"[random() % 2];
-    for (int i = static_cast<int>(random() % 9); i > 0; --i) field += static_cast<char>('0' + random() % 10);
+    for (int i = static_cast<int>(random() % 9); i > 0; --i)
+        field += static_cast<char>('0' + random() % 10);
     if (random() % 4 != 0) field += '.';
-    for (int i = static_cast<int>(random() % 9); i > 0; --i) field += static_cast<char>('0' + random() % 10);
+    for (int i = static_cast<int>(random() % 9); i > 0; --i)
+        field += static_cast<char>('0' + random() % 10);
     return field;
 }
 

@@ -232,12 +232,14 @@ TEST_F(ScaleByPowerOfTen, ShortHeadsGiveTheBitsOfTheFullSum) {
         // Up to 27 significant bits at any binary exponent, and plain integers.
         double y = i % 2 == 0 ? std::ldexp(double(random() >> 37), int(random() % 200) - 100)
                               : double(random() % 134217728);
-        const PowerOfTenPair& pair = (i / 2) % 2 == 0 ? pairs.negative[random() % 32] : pairs.positive[random() % 32];
+        const PowerOfTenPair& pair =
+            (i / 2) % 2 == 0 ? pairs.negative[random() % 32] : pairs.positive[random() % 32];
         double yLo = 0.0;
         double full = pair.lo == 0 ? y * pair.hi + yLo * pair.hi
                                    : ((yLo * pair.lo + y * pair.lo) + yLo * pair.hi) + y * pair.hi;
         double shortened = multiplyByPair(y, pair);
-        if (std::bit_cast<uint64_t>(full) != std::bit_cast<uint64_t>(shortened) && ++mismatches <= 10) {
+        if (std::bit_cast<uint64_t>(full) != std::bit_cast<uint64_t>(shortened) &&
+            ++mismatches <= 10) {
             ADD_FAILURE() << hex(y) << ": " << hex(shortened) << ", not " << hex(full);
         }
     }

@@ -54,7 +54,10 @@ TEST(TextFileReading, FollowsTheLineAndEndRules) {
         {"lone CR lines are one line", "a\rb\rc\r", "LSE", "[abc]|s|end"},
         {"CR before the end dropped", "ab\r", "LE", "[ab]|end"},
         {"CR CR LF keeps the second CR's pair", "a\r\r\nb", "LSL", "[a]|s|[b]"},
-        {"Ctrl-Z in the middle", "ab\x1a" "cd\r\nef", "ELESL", "more|[ab]|end|s|[cd]"},
+        {"Ctrl-Z in the middle",
+         "ab\x1a"
+         "cd\r\nef",
+         "ELESL", "more|[ab]|end|s|[cd]"},
         {"Ctrl-Z at the end", "ab\r\n\x1a", "LSE", "[ab]|s|end"},
         {"end after the last line end", "ab\r\n", "LSE", "[ab]|s|end"},
         {"blank after the last line end", "ab\r\n ", "LSE", "[ab]|s|more"},
@@ -105,7 +108,8 @@ struct CodeCase {
 };
 
 int32_t codeOfOpening(const TempFolder& folder, const CodeCase& c) {
-    std::string path = c.path.empty() || c.path[0] == '/' ? c.path : (folder.path() / c.path).string();
+    std::string path =
+        c.path.empty() || c.path[0] == '/' ? c.path : (folder.path() / c.path).string();
     TextFile file;
     if (c.forWriting) {
         createForWriting(file, path);
@@ -206,9 +210,9 @@ TEST(TextFileErrors, ErrnoMapping) {
     struct Case {
         int error;
         int32_t code;
-    } cases[] = {{ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
-                 {EPERM, 5},   {EISDIR, 5},       {EROFS, 5},  {ENOSPC, 101}, {EDQUOT, 101},
-                 {EIO, EIO}};
+    } cases[] = {{ENOTDIR, 3},  {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
+                 {EACCES, 5},   {EPERM, 5},        {EISDIR, 5}, {EROFS, 5},
+                 {ENOSPC, 101}, {EDQUOT, 101},     {EIO, EIO}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(c.code, ioCodeFromErrno(c.error, "x"));
