@@ -1,0 +1,41 @@
+#include "textio/run_threads.h"
+
+#include <sched.h>
+
+#include <cstdlib>
+
+namespace trelvane {
+
+std::size_t parseCountSetting(const char* text, std::size_t limit) {
+    if (text == nullptr || *text == '\0') return 0;
+    std::size_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return 0;
+        value = value * 10 + static_cast<std::size_t>(*c - '0');
+        if (value > limit) return 0;
+    }
+    return value;
+}
+
+unsigned availableCpuCount() {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) != 0) return 1;
+    const int count = CPU_COUNT(&mask);
+    return count > 0 ? static_cast<unsigned>(count) : 1u;
+}
+
+unsigned runThreadCount() {
+    const std::size_t setting = parseCountSetting(std::getenv("TRELVANE_THREADS"), MaxRunThreads);
+    if (setting != 0) return static_cast<unsigned>(setting);
+    const unsigned cpus = availableCpuCount();
+    return cpus < MaxRunThreads ? cpus : MaxRunThreads;
+}
+
+std::size_t runChunkBytes(std::size_t defaultBytes) {
+    const std::size_t setting =
+        parseCountSetting(std::getenv("TRELVANE_CHUNK_BYTES"), std::size_t{1} << 40);
+    return setting != 0 ? setting : defaultBytes;
+}
+
+}  // namespace trelvane
