@@ -38,6 +38,9 @@ struct RunOptions {
     // When set, standard output goes to this path (say "/dev/full") instead
     // of being captured.
     std::string standardOutputPath;
+    // Environment variables set for the program alone, say
+    // {"TRELVANE_THREADS", "4"}.
+    std::map<std::string, std::string> environment;
 };
 
 // Runs the program in folder with the given standard input and captures its
