@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "gis/block_cache.h"
+#include "gis/crs_transform.h"
 #include "gis/gis_error.h"
 #include "gis/test_rasters.h"
 #include "support/program_run.h"
@@ -288,7 +289,7 @@ TEST(RasterSamplerTest, GridDescribesTheRaster) {
     for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(grid.geoTransform[i], Rotated[i]) << i;
     EXPECT_NEAR(grid.smallerCellSize, 5, 1e-12);
     EXPECT_EQ(grid.noData, std::optional<double>(-9999.0));
-    EXPECT_NE(grid.crsWkt.find("2193"), std::string::npos) << grid.crsWkt;
+    EXPECT_TRUE(sameCrs(grid.crsWkt, "EPSG:2193")) << grid.crsWkt;
 
     const std::string bare = (folder.path() / "bare.tif").string();
     writeRaster(bare, sized(2, 2, NorthUp), [](int, int) { return 1.0; });
