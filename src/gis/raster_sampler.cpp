@@ -4,8 +4,11 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "gis/block_cache.h"
@@ -53,6 +56,20 @@ std::string crsWktOf(GDALDatasetH dataset) {
     return text;
 }
 
+// GDAL says nothing when no driver takes a file: then the file system says
+// what is wrong, or the file is of a kind GDAL does not read as a raster.
+std::string whyNotOpened(const std::string& path) {
+    const char* message = CPLGetLastErrorMsg();
+    if (message != nullptr && *message != '\0') return message;
+    if (path.rfind("/vsi", 0) == 0) return "GDAL cannot read it";
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "it is a folder";
+    if (::access(path.c_str(), R_OK) != 0) return "the file cannot be read (permission denied)";
+    return "not a raster format that GDAL reads";
+}
+
 // A Float32 band holds its nodata value rounded to float, and a value
 // written just beyond the float range stands for the largest float.
 double noDataAsCell(double noData, GDALDataType type) {
@@ -80,7 +97,8 @@ RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cach
     registerGdal();
     GDALDatasetH handle =
         GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-    if (handle == nullptr) raiseGdalError(path, "cannot open as a raster");
+    if (handle == nullptr)
+        throw GisError(path + ": cannot open as a raster: " + whyNotOpened(path));
     dataset_ = std::make_unique<Dataset>(handle);
     const int bandCount = GDALGetRasterCount(handle);
     if (band < 1 || band > bandCount)

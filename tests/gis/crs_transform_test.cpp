@@ -106,12 +106,22 @@ TEST(CrsTransformTest, UnreadableSystemsAndPointsAreErrors) {
         EXPECT_THROW(crsWktFromUserInput(text), GisError);
         EXPECT_THROW(PlanTransform(text, crsWktFromUserInput("EPSG:2193")), GisError);
     }
-    try {
-        crsWktFromUserInput("EPSG:999999");
-        ADD_FAILURE() << "no error";
-    } catch (const GisError& error) {
-        EXPECT_NE(std::string(error.what()).find("\"EPSG:999999\""), std::string::npos)
-            << error.what();
+    struct Case {
+        std::string text;
+        std::string message;  // the start of the message
+    };
+    const Case cases[] = {
+        {"EPSG:999999", "cannot read the CRS \"EPSG:999999\": "},
+        {"not a system", "cannot read the CRS \"not a system\": not a CRS that GDAL reads"},
+        {"", "cannot read the CRS \"\": no CRS given"},
+    };
+    for (const Case& c : cases) {
+        try {
+            crsWktFromUserInput(c.text);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const GisError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message);
+        }
     }
 
     // A latitude beyond the pole cannot be projected: the error names the point, and no point

@@ -311,14 +311,16 @@ TEST(RasterSamplerTest, ErrorsNameTheFileAndTheFault) {
     struct Case {
         std::string path;
         int band;
-        std::string message;  // the start of the message
+        std::string message;
     };
+    const std::string folderPath = folder.path().string();
     const Case cases[] = {
-        {text, 1, text + ": cannot open as a raster: "},
-        {dem + ".missing", 1, dem + ".missing: cannot open as a raster: "},
+        {text, 1, text + ": cannot open as a raster: not a raster format that GDAL reads"},
+        {dem + ".missing", 1, dem + ".missing: cannot open as a raster: no such file"},
+        {folderPath, 1, folderPath + ": cannot open as a raster: it is a folder"},
         {dem, 0, dem + ": raster has no band 0 (it has 1)"},
         {dem, 2, dem + ": raster has no band 2 (it has 1)"},
-        {unplaced, 1, unplaced + ": raster has no geotransform"},
+        {unplaced, 1, unplaced + ": raster has no geotransform (it is not georeferenced)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -326,8 +328,7 @@ TEST(RasterSamplerTest, ErrorsNameTheFileAndTheFault) {
             RasterSampler sampler(c.path, c.band);
             ADD_FAILURE() << "no error";
         } catch (const GisError& error) {
-            EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message)
-                << error.what();
+            EXPECT_EQ(error.what(), c.message);
         }
     }
 }
