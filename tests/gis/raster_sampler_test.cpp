@@ -134,6 +134,32 @@ TEST(RasterSamplerTest, HandWorkedLevelsOnThreeByTwoCells) {
     }
 }
 
+// With one row or one column there is no second centre to interpolate towards across it: the
+// level is constant that way.
+TEST(RasterSamplerTest, OneRowOrOneColumn) {
+    struct Case {
+        int columns, rows;
+        double pixel, line, level;
+    };
+    const Case cases[] = {
+        {1, 1, 0.5, 0.5, 1}, {1, 1, 0.0, 1.0, 1},     {1, 1, 0.9, 0.1, 1}, {3, 1, 1.0, 0.2, 1.5},
+        {3, 1, 2.9, 1.0, 3}, {1, 3, 0.1, 1.25, 1.75}, {1, 3, 1.0, 3.0, 3}, {3, 1, 0.25, 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + " at " +
+                     std::to_string(c.pixel) + ", " + std::to_string(c.line));
+        TempFolder folder;
+        const std::string path = (folder.path() / "thin.tif").string();
+        writeRaster(path, sized(c.columns, c.rows, NorthUp),
+                    [](int column, int row) { return 1.0 + column + row; });
+        RasterSampler sampler(path, 1);
+        const PlanPoint point = at(NorthUp, c.pixel, c.line);
+        const Sample sample = sampler.sample(std::span(&point, 1)).at(0);
+        ASSERT_EQ(sample.status, SampleStatus::level);
+        EXPECT_NEAR(sample.level, c.level, 1e-9);
+    }
+}
+
 // Levels stored as centimetres above a datum 100 m down: level = cell * 0.01 + 100, the nodata
 // value compared with the stored cell.
 TEST(RasterSamplerTest, ScaleAndOffsetOfTheBandGiveTheLevel) {
