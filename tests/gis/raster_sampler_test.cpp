@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 #include "gis/block_cache.h"
 #include "gis/crs_transform.h"
@@ -434,6 +435,34 @@ TEST(RasterSamplerTest, BlockReadingMatchesAWholeRead) {
         EXPECT_EQ(GDALGetCacheUsed64(), 0) << "GDAL's own cache holds cells too";
         EXPECT_LE(static_cast<long long>(cache.blockWidth()) * cache.blockHeight(),
                   static_cast<long long>(BlockCache::MaxBlockCells));
+    }
+}
+
+// One sampler per thread, all on the same file: each gives the levels that one sampler gives
+// alone (nothing of a sampler is shared with another).
+TEST(RasterSamplerTest, SamplersOnSeveralThreadsAgree) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "shared.tif").string();
+    TestRaster raster = sized(300, 200, Rotated);
+    raster.type = GDT_Float32;
+    raster.tileSide = 32;
+    writeRaster(path, raster, [](int c, int r) { return std::sin(c * 0.1) * 30 + r * 0.5; });
+    std::vector<PlanPoint> points;
+    for (int i = 0; i <= 4000; ++i)
+        points.push_back(at(Rotated, 300.0 * i / 4000, 200 * 0.5 * (1 + std::sin(i * 0.01))));
+    const std::vector<Sample> alone = RasterSampler(path, 1, 64 << 10).sample(points);
+    std::vector<std::vector<Sample>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back([&] { result = RasterSampler(path, 1, 64 << 10).sample(points); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& result : results) {
+        ASSERT_EQ(result.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            ASSERT_EQ(result[i].status, alone[i].status) << i;
+            ASSERT_EQ(result[i].level, alone[i].level) << i;
+        }
     }
 }
 
