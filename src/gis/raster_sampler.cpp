@@ -94,7 +94,8 @@ class RasterSampler::Dataset {
 
 RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cacheBytes) {
     const QuietGdalErrors quiet;
-    registerGdal();
+    // Registering scans GDAL's plugin folders: once per process is enough.
+    if (GDALGetDriverCount() == 0) registerGdal();
     GDALDatasetH handle =
         GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     if (handle == nullptr)
