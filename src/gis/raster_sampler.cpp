@@ -107,6 +107,14 @@ RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cach
                        std::to_string(bandCount) + ")");
     grid_.path = path;
     grid_.band = band;
+    readPlacement(handle);
+    GDALRasterBandH bandHandle = GDALGetRasterBand(handle, band);
+    readBandValues(bandHandle);
+    cells_ = std::make_unique<BlockCache>(bandHandle, path, cacheBytes);
+}
+
+void RasterSampler::readPlacement(GDALDatasetH handle) {
+    const std::string& path = grid_.path;
     grid_.columns = GDALGetRasterXSize(handle);
     grid_.rows = GDALGetRasterYSize(handle);
     if (GDALGetGeoTransform(handle, grid_.geoTransform.data()) != CE_None)
@@ -117,20 +125,21 @@ RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cach
     const auto& g = grid_.geoTransform;
     grid_.smallerCellSize = std::min(std::hypot(g[1], g[4]), std::hypot(g[2], g[5]));
     grid_.crsWkt = crsWktOf(handle);
-    GDALRasterBandH bandHandle = GDALGetRasterBand(handle, band);
+}
+
+void RasterSampler::readBandValues(GDALRasterBandH band) {
     int hasNoData = 0;
-    const double noData = GDALGetRasterNoDataValue(bandHandle, &hasNoData);
+    const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
     if (hasNoData) {
         grid_.noData = noData;
-        noDataAsCell_ = noDataAsCell(noData, GDALGetRasterDataType(bandHandle));
+        noDataAsCell_ = noDataAsCell(noData, GDALGetRasterDataType(band));
     }
     int hasScale = 0;
     int hasOffset = 0;
-    const double scale = GDALGetRasterScale(bandHandle, &hasScale);
-    const double offset = GDALGetRasterOffset(bandHandle, &hasOffset);
+    const double scale = GDALGetRasterScale(band, &hasScale);
+    const double offset = GDALGetRasterOffset(band, &hasOffset);
     if (hasScale) grid_.scale = scale;
     if (hasOffset) grid_.offset = offset;
-    cells_ = std::make_unique<BlockCache>(bandHandle, path, cacheBytes);
 }
 
 RasterSampler::~RasterSampler() = default;
