@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -358,6 +359,45 @@ TEST(RasterSamplerTest, ErrorsNameTheFileAndTheFault) {
             EXPECT_EQ(error.what(), c.message);
         }
     }
+}
+
+// A tile whose compressed bytes are spoilt: reading it is an error naming the file and the cells,
+// and the sampler goes on serving the tiles it can read.
+TEST(RasterSamplerTest, AnUnreadableTileIsAnError) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "spoilt.tif").string();
+    TestRaster raster = sized(128, 128, NorthUp);
+    raster.type = GDT_Float32;
+    raster.tileSide = 64;
+    raster.compressed = true;
+    writeRaster(path, raster, [](int c, int r) { return c * 0.5 + r; });
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+    ASSERT_NE(dataset, nullptr);
+    const char* offsetText =
+        GDALGetMetadataItem(GDALGetRasterBand(dataset, 1), "BLOCK_OFFSET_1_1", "TIFF");
+    ASSERT_NE(offsetText, nullptr);
+    const long offset = std::stol(offsetText);
+    GDALClose(dataset);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(offset);
+        const std::string garbage(64, '\xff');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    RasterSampler sampler(path, 1);
+    const PlanPoint good = at(NorthUp, 10.5, 20.5);
+    const PlanPoint spoilt = at(NorthUp, 100.5, 100.5);
+    EXPECT_EQ(sampler.sample(std::span(&good, 1)).at(0).level, 10 * 0.5 + 20);
+    try {
+        sampler.sample(std::span(&spoilt, 1));
+        ADD_FAILURE() << "no error";
+    } catch (const GisError& error) {
+        const std::string expected =
+            path + ": cannot read the cells of columns 64..127, rows 64..127: ";
+        EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+    }
+    EXPECT_THROW(sampler.sample(std::span(&spoilt, 1)), GisError);
+    EXPECT_EQ(sampler.sample(std::span(&good, 1)).at(0).level, 10 * 0.5 + 20);
 }
 
 // The straightforward bilinear interpolation over the whole band read at once: the oracle for
