@@ -361,6 +361,31 @@ TEST(RasterSamplerTest, ErrorsNameTheFileAndTheFault) {
     }
 }
 
+// In a file of three bands stored pixel by pixel, reading a block of one band makes GDAL decode
+// the others too: the level is the chosen band's, and nothing is left in GDAL's own cache.
+TEST(RasterSamplerTest, OneBandOfAFileStoredPixelByPixel) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "three.tif").string();
+    TestRaster raster = sized(100, 80, NorthUp);
+    raster.type = GDT_Float32;
+    raster.tileSide = 32;
+    raster.bands = 3;
+    raster.bandStep = 1000;
+    writeRaster(path, raster, [](int c, int r) { return c + r * 0.25; });
+    for (int band = 1; band <= 3; ++band) {
+        SCOPED_TRACE(band);
+        RasterSampler sampler(path, band);
+        std::vector<PlanPoint> points;
+        for (int i = 0; i < 20; ++i) points.push_back(at(NorthUp, 0.5 + i * 5, 0.5 + i * 4));
+        const std::vector<Sample> samples = sampler.sample(points);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(samples[static_cast<std::size_t>(i)].level,
+                      i * 5 + i * 4 * 0.25 + 1000.0 * (band - 1));
+        }
+        EXPECT_EQ(GDALGetCacheUsed64(), 0);
+    }
+}
+
 // A tile whose compressed bytes are spoilt: reading it is an error naming the file and the cells,
 // and the sampler goes on serving the tiles it can read.
 TEST(RasterSamplerTest, AnUnreadableTileIsAnError) {
