@@ -374,6 +374,7 @@ TEST(RasterSamplerTest, OneBandOfAFileStoredPixelByPixel) {
     writeRaster(path, raster, [](int c, int r) { return c + r * 0.25; });
     for (int band = 1; band <= 3; ++band) {
         SCOPED_TRACE(band);
+        const GIntBig gdalCacheBefore = GDALGetCacheUsed64();
         RasterSampler sampler(path, band);
         std::vector<PlanPoint> points;
         for (int i = 0; i < 20; ++i) points.push_back(at(NorthUp, 0.5 + i * 5, 0.5 + i * 4));
@@ -382,7 +383,7 @@ TEST(RasterSamplerTest, OneBandOfAFileStoredPixelByPixel) {
             EXPECT_EQ(samples[static_cast<std::size_t>(i)].level,
                       i * 5 + i * 4 * 0.25 + 1000.0 * (band - 1));
         }
-        EXPECT_EQ(GDALGetCacheUsed64(), 0);
+        EXPECT_EQ(GDALGetCacheUsed64(), gdalCacheBefore);
     }
 }
 
@@ -486,6 +487,7 @@ TEST(RasterSamplerTest, BlockReadingMatchesAWholeRead) {
                 expected.push_back(wholeBandLevel(cells, columns, rows, pixel, line));
             }
         }
+        const GIntBig gdalCacheBefore = GDALGetCacheUsed64();
         RasterSampler sampler(path, 1, 256 << 10);
         const std::vector<Sample> samples = sampler.sample(points);
         for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -497,7 +499,7 @@ TEST(RasterSamplerTest, BlockReadingMatchesAWholeRead) {
         const BlockCache& cache = sampler.cache();
         EXPECT_LE(cache.residentBlocks(), cache.capacityBlocks());
         EXPECT_GT(cache.blockReads(), cache.capacityBlocks()) << "the cache was never full";
-        EXPECT_EQ(GDALGetCacheUsed64(), 0) << "GDAL's own cache holds cells too";
+        EXPECT_EQ(GDALGetCacheUsed64(), gdalCacheBefore) << "GDAL's own cache holds cells too";
         EXPECT_LE(static_cast<long long>(cache.blockWidth()) * cache.blockHeight(),
                   static_cast<long long>(BlockCache::MaxBlockCells));
     }
