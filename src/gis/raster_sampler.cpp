@@ -1,0 +1,195 @@
+#include "gis/raster_sampler.h"
+
+#include <cpl_conv.h>
+#include <gdal.h>
+#include <ogr_srs_api.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gis/block_cache.h"
+#include "gis/gis_error.h"
+#include "gis/quiet_gdal_errors.h"
+
+namespace trelvane::gis {
+
+namespace {
+
+// Positions within this many cells beyond the border are taken as on it, so
+// that a point put exactly on the border is not lost to the rounding of the
+// inverse geotransform.
+constexpr double BorderTolerance = 1e-9;
+
+struct DatasetClose {
+    void operator()(GDALDatasetH dataset) const { GDALClose(dataset); }
+};
+
+PlanPoint planOf(const std::array<double, 6>& g, double pixel, double line) {
+    return {g[0] + pixel * g[1] + line * g[2], g[3] + pixel * g[4] + line * g[5]};
+}
+
+double distanceToSegment(PlanPoint p, PlanPoint a, PlanPoint b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double lengthSquared = dx * dx + dy * dy;
+    double t = 0;
+    if (lengthSquared > 0)
+        t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+std::string crsWktOf(GDALDatasetH dataset) {
+    OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset);
+    if (crs == nullptr) return {};
+    char* wkt = nullptr;
+    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+    if (OSRExportToWktEx(crs, &wkt, options) != OGRERR_NONE || wkt == nullptr) {
+        CPLFree(wkt);
+        return {};
+    }
+    std::string text = wkt;
+    CPLFree(wkt);
+    return text;
+}
+
+// A Float32 band holds its nodata value rounded to float, and a value
+// written just beyond the float range stands for the largest float.
+double noDataAsCell(double noData, GDALDataType type) {
+    if (type != GDT_Float32 || !std::isfinite(noData)) return noData;
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (std::fabs(noData) <= largest) return static_cast<double>(static_cast<float>(noData));
+    if (std::fabs(noData) <= largest * (1 + 1e-6)) return std::copysign(largest, noData);
+    return noData;
+}
+
+}  // namespace
+
+// The dataset stays open as long as the cache that reads from it.
+class RasterSampler::Dataset {
+  public:
+    explicit Dataset(GDALDatasetH handle) : handle_(handle) {}
+    GDALDatasetH handle() const { return handle_.get(); }
+
+  private:
+    std::unique_ptr<void, DatasetClose> handle_;
+};
+
+RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cacheBytes) {
+    const QuietGdalErrors quiet;
+    registerGdal();
+    GDALDatasetH handle =
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
+    if (handle == nullptr) raiseGdalError(path, "cannot open as a raster");
+    dataset_ = std::make_unique<Dataset>(handle);
+    const int bandCount = GDALGetRasterCount(handle);
+    if (band < 1 || band > bandCount)
+        throw GisError(path + ": raster has no band " + std::to_string(band) + " (it has " +
+                       std::to_string(bandCount) + ")");
+    grid_.path = path;
+    grid_.band = band;
+    grid_.columns = GDALGetRasterXSize(handle);
+    grid_.rows = GDALGetRasterYSize(handle);
+    if (GDALGetGeoTransform(handle, grid_.geoTransform.data()) != CE_None)
+        throw GisError(path + ": raster has no geotransform (it is not georeferenced)");
+    if (!GDALInvGeoTransform(grid_.geoTransform.data(), inverse_.data()))
+        throw GisError(path +
+                       ": raster's geotransform cannot be inverted (its cells have no area)");
+    const auto& g = grid_.geoTransform;
+    grid_.smallerCellSize = std::min(std::hypot(g[1], g[4]), std::hypot(g[2], g[5]));
+    grid_.crsWkt = crsWktOf(handle);
+    GDALRasterBandH bandHandle = GDALGetRasterBand(handle, band);
+    int hasNoData = 0;
+    const double noData = GDALGetRasterNoDataValue(bandHandle, &hasNoData);
+    if (hasNoData) {
+        grid_.noData = noData;
+        noDataAsCell_ = noDataAsCell(noData, GDALGetRasterDataType(bandHandle));
+    }
+    cells_ = std::make_unique<BlockCache>(bandHandle, path, cacheBytes);
+}
+
+RasterSampler::~RasterSampler() = default;
+RasterSampler::RasterSampler(RasterSampler&&) noexcept = default;
+RasterSampler& RasterSampler::operator=(RasterSampler&&) noexcept = default;
+
+const RasterGrid& RasterSampler::grid() const {
+    return grid_;
+}
+
+const BlockCache& RasterSampler::cache() const {
+    return *cells_;
+}
+
+std::vector<Sample> RasterSampler::sample(std::span<const PlanPoint> points) {
+    std::vector<Sample> samples;
+    samples.reserve(points.size());
+    for (const PlanPoint& point : points) samples.push_back(sampleOne(point));
+    return samples;
+}
+
+Sample RasterSampler::sampleOne(PlanPoint point) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return {SampleStatus::outside, 0, std::numeric_limits<double>::infinity()};
+    const double pixel = inverse_[0] + point.x * inverse_[1] + point.y * inverse_[2];
+    const double line = inverse_[3] + point.x * inverse_[4] + point.y * inverse_[5];
+    const double columns = grid_.columns;
+    const double rows = grid_.rows;
+    if (!(pixel >= -BorderTolerance && pixel <= columns + BorderTolerance &&
+          line >= -BorderTolerance && line <= rows + BorderTolerance))
+        return {SampleStatus::outside, 0, outsideDistance(point)};
+    return interpolate(pixel, line);
+}
+
+bool RasterSampler::isNoData(double cell) const {
+    if (!std::isfinite(cell)) return true;
+    if (!grid_.noData) return false;
+    return cell == *grid_.noData || cell == noDataAsCell_;
+}
+
+// Between the centres of columns c0 and c0 + 1 and rows r0 and r0 + 1, with
+// fractions fu and fv from the first; a cell of weight 0 is never read, so
+// a nodata cell next to the position does not spoil it.
+Sample RasterSampler::interpolate(double pixel, double line) {
+    const double u = std::clamp(pixel - 0.5, 0.0, static_cast<double>(grid_.columns - 1));
+    const double v = std::clamp(line - 0.5, 0.0, static_cast<double>(grid_.rows - 1));
+    const int c0 = std::min(static_cast<int>(std::floor(u)), std::max(grid_.columns - 2, 0));
+    const int r0 = std::min(static_cast<int>(std::floor(v)), std::max(grid_.rows - 2, 0));
+    const double fu = u - c0;
+    const double fv = v - r0;
+    double top = 0;
+    double bottom = 0;
+    if (fv != 1 && !rowLevel(c0, r0, fu, top)) return {SampleStatus::noData, 0, 0};
+    if (fv != 0 && !rowLevel(c0, r0 + 1, fu, bottom)) return {SampleStatus::noData, 0, 0};
+    if (fv == 0) return {SampleStatus::level, top, 0};
+    if (fv == 1) return {SampleStatus::level, bottom, 0};
+    return {SampleStatus::level, top + fv * (bottom - top), 0};
+}
+
+bool RasterSampler::rowLevel(int c0, int row, double fu, double& level) {
+    double left = 0;
+    double right = 0;
+    if (fu != 1) {
+        left = cells_->cell(c0, row);
+        if (isNoData(left)) return false;
+    }
+    if (fu != 0) {
+        right = cells_->cell(c0 + 1, row);
+        if (isNoData(right)) return false;
+    }
+    level = fu == 0 ? left : fu == 1 ? right : left + fu * (right - left);
+    return true;
+}
+
+double RasterSampler::outsideDistance(PlanPoint point) const {
+    const auto& g = grid_.geoTransform;
+    const double columns = grid_.columns;
+    const double rows = grid_.rows;
+    const PlanPoint corners[4] = {planOf(g, 0, 0), planOf(g, columns, 0), planOf(g, columns, rows),
+                                  planOf(g, 0, rows)};
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < 4; ++i)
+        nearest = std::min(nearest, distanceToSegment(point, corners[i], corners[(i + 1) % 4]));
+    return nearest;
+}
+
+}  // namespace trelvane::gis

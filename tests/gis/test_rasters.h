@@ -1,0 +1,39 @@
+// Small rasters written with GDAL for the tests of the GIS pieces.
+#pragma once
+
+#include <gdal.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trelvane::testing {
+
+struct TestRaster {
+    int columns = 1;
+    int rows = 1;
+    std::array<double, 6> geoTransform{0, 1, 0, 0, 0, -1};
+    bool georeferenced = true;  // false: no geotransform written
+    GDALDataType type = GDT_Float64;
+    int tileSide = 0;         // 0: stripes of the driver's choice
+    int stripRows = 0;        // rows per strip of a striped file (0: the driver's choice)
+    bool compressed = false;  // DEFLATE
+    std::optional<double> noData;
+    std::string crs;  // "EPSG:2193", or empty for none
+    int bands = 1;
+};
+
+// Writes a GeoTIFF at path whose band 1 (and every other band) holds
+// cell(column, row).
+void writeRaster(const std::string& path, const TestRaster& raster,
+                 const std::function<double(int column, int row)>& cell);
+
+// The plan position of pixel/line position (pixel, line) under g.
+std::array<double, 2> planPosition(const std::array<double, 6>& g, double pixel, double line);
+
+// Every cell of band 1, row by row, in one RasterIO of the whole raster.
+std::vector<double> readWholeBand(const std::string& path);
+
+}  // namespace trelvane::testing
