@@ -45,7 +45,8 @@ GDALDatasetUniquePtr openSurveyFile(const std::string& path) {
 std::string layerNames(GDALDataset& dataset) {
     std::string names;
     for (OGRLayer* layer : dataset.GetLayers()) {
-        names += (names.empty() ? "" : ", ") + std::string(layer->GetName());
+        if (!names.empty()) names += ", ";
+        names += layer->GetName();
     }
     return names;
 }
@@ -97,7 +98,8 @@ int requiredField(OGRLayer& layer, const std::string& name, const LayerPlace& pl
     if (index >= 0) return index;
     std::string fields;
     for (int i = 0; i < definition->GetFieldCount(); ++i) {
-        fields += (i == 0 ? "" : ", ") + std::string(definition->GetFieldDefn(i)->GetNameRef());
+        if (i > 0) fields += ", ";
+        fields += definition->GetFieldDefn(i)->GetNameRef();
     }
     throw GisError(place.of() + ": no field " + name + " (" + option + "); its fields are " +
                    (fields.empty() ? "none" : fields));
