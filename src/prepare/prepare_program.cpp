@@ -343,7 +343,9 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
     attachCutLines(options, crs, sections, warningLines, context.notes);
     sampleDemProfiles(options, sampler, sections);
     writeResults(options, sections, context.outputWkt);
-    for (const std::string& line : warningLines) warnings << line << "\n";
+    for (const std::string& line : warningLines) {
+        warnings << "trelvane-prepare: warning: " << line << "\n";
+    }
     printSummary(summary, options, context, sections);
 }
 

@@ -37,7 +37,8 @@ struct PrepareOptions {
     bool skipNoData = false;
 };
 
-// The summary goes to `summary`, each warning as one line to `warnings`.
+// The summary goes to `summary`, each warning as one line to `warnings`
+// ("trelvane-prepare: warning: the DEM has no CRS: ...").
 // GisError, with nothing written, when anything is wrong.
 void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostream& warnings);
 
