@@ -87,6 +87,22 @@ void checkSurveyedPoints(const std::vector<Section>& sections, const gis::Survey
     }
 }
 
+// GDAL reads a GeoJSON file without a "crs" member as WGS 84, which a survey
+// in metres is not: caught here, before PROJ makes nonsense of it.
+void checkLonLatRange(const gis::SurveyLayer& layer) {
+    if (!gis::isGeographicCrs(layer.crsWkt)) return;
+    for (const gis::SurveySection& section : layer.sections) {
+        for (const gis::SurveyPoint& point : section.points) {
+            if (std::fabs(point.x) <= 360 && std::fabs(point.y) <= 90) continue;
+            throw GisError(layerPlace(layer) + ": its CRS is " + gis::crsName(layer.crsWkt) +
+                           ", but section id " + section.sourceId + " has the point (" +
+                           fixed(point.x, 3) + ", " + fixed(point.y, 3) +
+                           "), which is no longitude and latitude (a GeoJSON file without a "
+                           "\"crs\" member is read as WGS 84)");
+        }
+    }
+}
+
 // How a layer's coordinates reach the CRS of the written coordinates.
 class CrsChoice {
   public:
@@ -155,6 +171,7 @@ void attachCutLines(const PrepareOptions& options, const CrsChoice& crs,
     }
     gis::SurveyLayer cuts = gis::readCutLines(
         {options.cutLines, options.cutLayer, options.sectionField, std::string()});
+    checkLonLatRange(cuts);
     std::map<std::string, std::size_t> byId;
     for (std::size_t i = 0; i < cuts.sections.size(); ++i) {
         if (!byId.try_emplace(cuts.sections[i].sourceId, i).second) {
@@ -328,6 +345,7 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
     gis::registerGdal();
     gis::SurveyLayer survey = gis::readSurveyLayer(
         {options.survey, options.surveyLayer, options.sectionField, options.orderField});
+    checkLonLatRange(survey);
     bool idsAreNumbers = false;
     std::vector<Section> sections =
         numberedSections(survey, !options.sectionField.empty(), idsAreNumbers);
