@@ -164,5 +164,27 @@ TEST(PrepareProgram, CutLinesGiveTheDemProfilesTheirOwnLine) {
     EXPECT_EQ((std::vector<double>{1, 500080, 6100041, 60, 16}), dem.back());
 }
 
+TEST(PrepareProgram, TheBundledGisExampleRunsAsTheREADMEShowsIt) {
+    TempFolder folder;
+    std::string example = std::string(TRELVANE_EXAMPLES_DIR) + "/river-gis/";
+    expectDone(runPrepareProgram({"--survey", example + "sections.geojson", "--section-field",
+                                  "section", "--dem", example + "dem.tif", "--out", "river"},
+                                 folder.path()));
+    std::string index = folder.read("river/section_index.csv");
+    EXPECT_EQ(0u, index.find("number,source_id,points,plan_length\r\n1,1,9,")) << index;
+    CommandResult run = runCommand({TRELVANE_BINARY}, folder.path() / "river");
+    ASSERT_EQ(0, run.exitStatus) << run.standardError;
+    // As in the point-file example, section 5, a riffle, is the one whose
+    // offset comes out negative.
+    std::string corrections = folder.read("river/out/list_of_corrections.out");
+    std::size_t notes = 0;
+    for (std::size_t at = 0; (at = corrections.find("set to zero", at)) != std::string::npos;
+         ++at) {
+        ++notes;
+    }
+    EXPECT_EQ(1u, notes) << corrections;
+    EXPECT_NE(std::string::npos, corrections.find("\r\n   5  -0.")) << corrections;
+}
+
 }  // namespace
 }  // namespace trelvane::testing
