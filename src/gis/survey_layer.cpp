@@ -27,6 +27,7 @@ GDALDatasetUniquePtr openVector(const std::string& path, char** openOptions) {
 // A CSV of points is reopened with the column names of x, y and z, so that its
 // rows become points with a z.
 GDALDatasetUniquePtr openSurveyFile(const std::string& path) {
+    registerGdal();
     CPLErrorReset();
     GDALDatasetUniquePtr dataset = openVector(path, nullptr);
     if (!dataset) raiseGdalError(path, "cannot open as a vector file");
