@@ -1,6 +1,7 @@
 #include "gis/block_cache.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "gis/gis_error.h"
@@ -33,6 +34,17 @@ BlockShape blockShape(GDALRasterBandH band) {
     return {static_cast<int>(std::min<long long>(width, widest)), windowHeight};
 }
 
+// Float32 cells, the common DEM type, widened by the compiler's own loop
+// rather than GDAL's general conversion: the same values, as every float is
+// a double.
+void copyFloats(const unsigned char* from, double* to, int count) {
+    for (int i = 0; i < count; ++i) {
+        float cell;
+        std::memcpy(&cell, from + static_cast<std::size_t>(i) * sizeof(float), sizeof(float));
+        to[i] = cell;
+    }
+}
+
 }  // namespace
 
 BlockCache::BlockCache(GDALRasterBandH band, std::string path, std::size_t maxBytes)
@@ -45,6 +57,17 @@ BlockCache::BlockCache(GDALRasterBandH band, std::string path, std::size_t maxBy
     const std::size_t blockBytes = static_cast<std::size_t>(blockWidth_) *
                                    static_cast<std::size_t>(blockHeight_) * sizeof(double);
     capacity_ = std::max(MinBlocks, maxBytes / blockBytes);
+    int nativeWidth = 0;
+    int nativeHeight = 0;
+    GDALGetBlockSize(band, &nativeWidth, &nativeHeight);
+    wholeBlocks_ = nativeWidth == blockWidth_ && nativeHeight == blockHeight_;
+    type_ = GDALGetRasterDataType(band);
+    cellBytes_ = static_cast<std::size_t>(GDALGetDataTypeSizeBytes(type_));
+    if (wholeBlocks_)
+        scratch_.resize(static_cast<std::size_t>(nativeWidth) *
+                        static_cast<std::size_t>(nativeHeight) * cellBytes_);
+    GDALDatasetH dataset = GDALGetBandDataset(band);
+    otherBands_ = dataset != nullptr && GDALGetRasterCount(dataset) > 1;
 }
 
 std::uint64_t BlockCache::key(int blockColumn, int blockRow) const {
@@ -82,12 +105,10 @@ void BlockCache::read(Block& block, int blockColumn, int blockRow) {
     const int height = std::min(blockHeight_, rows_ - top);
     block.cells.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const QuietGdalErrors quiet;
-    const CPLErr result = GDALRasterIO(band_, GF_Read, left, top, width, height, block.cells.data(),
-                                       width, height, GDT_Float64, 0, 0);
-    // Drop GDAL's cached copy of this band's blocks: this cache holds them now.
-    GDALFlushRasterCache(band_);
+    const bool done = wholeBlocks_ ? readWholeBlock(block, blockColumn, blockRow, width, height)
+                                   : readWindow(block, left, top, width, height);
     ++reads_;
-    if (result != CE_None) {
+    if (!done) {
         blocks_.pop_front();
         raiseGdalError(path_, "cannot read the cells of columns " + std::to_string(left) + ".." +
                                   std::to_string(left + width - 1) + ", rows " +
@@ -96,6 +117,39 @@ void BlockCache::read(Block& block, int blockColumn, int blockRow) {
     block.blockColumn = blockColumn;
     block.blockRow = blockRow;
     block.width = width;
+}
+
+// The band's own block straight from the driver into the scratch buffer,
+// past GDAL's block cache, then converted to Float64. A block at the right
+// or bottom edge comes in the block's full size with its cells at the top
+// left. Other bands of a pixel-interleaved file may be put in GDAL's cache
+// on the way: they are dropped.
+bool BlockCache::readWholeBlock(Block& block, int blockColumn, int blockRow, int width,
+                                int height) {
+    if (GDALReadBlock(band_, blockColumn, blockRow, scratch_.data()) != CE_None) return false;
+    const std::size_t stride = static_cast<std::size_t>(blockWidth_) * cellBytes_;
+    for (int r = 0; r < height; ++r) {
+        const unsigned char* from = scratch_.data() + static_cast<std::size_t>(r) * stride;
+        double* to =
+            block.cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
+        if (type_ == GDT_Float32) {
+            copyFloats(from, to, width);
+        } else {
+            GDALCopyWords(from, type_, static_cast<int>(cellBytes_), to, GDT_Float64,
+                          sizeof(double), width);
+        }
+    }
+    if (otherBands_) GDALFlushCache(GDALGetBandDataset(band_));
+    return true;
+}
+
+// A window of a block too large to keep whole; GDAL reads the block into its
+// cache to cut the window from it, and its copy is dropped at once.
+bool BlockCache::readWindow(Block& block, int left, int top, int width, int height) {
+    const CPLErr result = GDALRasterIO(band_, GF_Read, left, top, width, height, block.cells.data(),
+                                       width, height, GDT_Float64, 0, 0);
+    GDALFlushCache(GDALGetBandDataset(band_));
+    return result == CE_None;
 }
 
 }  // namespace trelvane::gis

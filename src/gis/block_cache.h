@@ -6,9 +6,11 @@
 // A block is the band's own block (a tile of a tiled GeoTIFF, a strip of a
 // striped one) when that holds at most MaxBlockCells cells, or else a window
 // of at most that many cells cut from it, so that a file stored as one huge
-// block is still read piecewise. Each read is a RasterIO of the block's
-// window; GDAL's own cached copy of what it read is dropped at once (for
-// this band only), so the cache here is the only one that grows.
+// block is still read piecewise. The band's own blocks are read straight
+// from the driver, past GDAL's block cache; a window is read with RasterIO
+// and GDAL's cached copy of what it read is dropped at once (for this
+// dataset only: the process-wide cache settings are left alone). So the
+// cache here is the only one that grows.
 //
 // Example: a 10000 x 10000 GeoTIFF in tiles of 256 x 256 has blocks of
 // 256 x 256 cells (512 KiB as Float64); with 64 MiB the cache keeps the 128
@@ -74,13 +76,20 @@ class BlockCache {
     int blockHeight_ = 1;
     std::size_t capacity_ = MinBlocks;
     std::size_t reads_ = 0;
-    std::list<Block> blocks_;  // most recently used first
+    bool wholeBlocks_ = true;  // blocks are the band's own: read past GDAL's cache
+    bool otherBands_ = false;
+    GDALDataType type_ = GDT_Float64;
+    std::size_t cellBytes_ = sizeof(double);
+    std::vector<unsigned char> scratch_;  // one block in the band's own type
+    std::list<Block> blocks_;             // most recently used first
     std::unordered_map<std::uint64_t, std::list<Block>::iterator> index_;
     Block none_;
     const Block* last_ = &none_;
 
     const Block& find(int blockColumn, int blockRow);
     void read(Block& block, int blockColumn, int blockRow);
+    bool readWholeBlock(Block& block, int blockColumn, int blockRow, int width, int height);
+    bool readWindow(Block& block, int left, int top, int width, int height);
     std::uint64_t key(int blockColumn, int blockRow) const;
 };
 

@@ -105,6 +105,12 @@ RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cach
         grid_.noData = noData;
         noDataAsCell_ = noDataAsCell(noData, GDALGetRasterDataType(bandHandle));
     }
+    int hasScale = 0;
+    int hasOffset = 0;
+    const double scale = GDALGetRasterScale(bandHandle, &hasScale);
+    const double offset = GDALGetRasterOffset(bandHandle, &hasOffset);
+    if (hasScale) grid_.scale = scale;
+    if (hasOffset) grid_.offset = offset;
     cells_ = std::make_unique<BlockCache>(bandHandle, path, cacheBytes);
 }
 
@@ -160,9 +166,13 @@ Sample RasterSampler::interpolate(double pixel, double line) {
     double bottom = 0;
     if (fv != 1 && !rowLevel(c0, r0, fu, top)) return {SampleStatus::noData, 0, 0};
     if (fv != 0 && !rowLevel(c0, r0 + 1, fu, bottom)) return {SampleStatus::noData, 0, 0};
-    if (fv == 0) return {SampleStatus::level, top, 0};
-    if (fv == 1) return {SampleStatus::level, bottom, 0};
-    return {SampleStatus::level, top + fv * (bottom - top), 0};
+    const double cell = fv == 0 ? top : fv == 1 ? bottom : top + fv * (bottom - top);
+    return {SampleStatus::level, toLevel(cell), 0};
+}
+
+double RasterSampler::toLevel(double cell) const {
+    if (grid_.scale == 1 && grid_.offset == 0) return cell;
+    return cell * grid_.scale + grid_.offset;
 }
 
 bool RasterSampler::rowLevel(int c0, int row, double fu, double& level) {

@@ -45,6 +45,10 @@ struct RasterGrid {
         0;               // the shorter of the lengths of one column step and one row step in plan
     std::string crsWkt;  // empty when the raster has no CRS
     std::optional<double> noData;
+    // The band's declared unit transformation: level = cell * scale + offset
+    // (1 and 0 when it declares none). Nodata is compared with the cell.
+    double scale = 1;
+    double offset = 0;
 };
 
 enum class SampleStatus { level, noData, outside };
@@ -102,6 +106,7 @@ class RasterSampler {
     Sample interpolate(double pixel, double line);
     bool rowLevel(int c0, int row, double fu, double& level);
     bool isNoData(double cell) const;
+    double toLevel(double cell) const;
     double outsideDistance(PlanPoint point) const;
 };
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "gis/block_cache.h"
+#include "gis/crs_transform.h"
 #include "gis/gis_error.h"
 #include "gis/test_rasters.h"
 #include "support/program_run.h"
@@ -133,6 +134,28 @@ TEST(RasterSamplerTest, HandWorkedLevelsOnThreeByTwoCells) {
     }
 }
 
+// Levels stored as centimetres above a datum 100 m down: level = cell * 0.01 + 100, the nodata
+// value compared with the stored cell.
+TEST(RasterSamplerTest, ScaleAndOffsetOfTheBandGiveTheLevel) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "centimetres.tif").string();
+    TestRaster raster = sized(2, 1, {0, 10, 0, 10, 0, -10});
+    raster.type = GDT_Int16;
+    raster.scale = 0.01;
+    raster.offset = 100;
+    raster.noData = -1;
+    writeRaster(path, raster, [](int c, int) { return c == 0 ? 1234.0 : -1.0; });
+    RasterSampler sampler(path, 1);
+    EXPECT_EQ(sampler.grid().scale, 0.01);
+    EXPECT_EQ(sampler.grid().offset, 100);
+    const PlanPoint points[] = {{5, 5}, {15, 5}, {1, 9}};
+    const std::vector<Sample> samples = sampler.sample(points);
+    EXPECT_EQ(samples[0].status, SampleStatus::level);
+    EXPECT_NEAR(samples[0].level, 112.34, 1e-12);
+    EXPECT_EQ(samples[1].status, SampleStatus::noData);
+    EXPECT_NEAR(samples[2].level, 112.34, 1e-12);
+}
+
 // Cell (2, 2) of 6 x 6 is a hole, made as the band's nodata value or as NaN. A position is noData
 // exactly when the hole enters its interpolation with a weight above 0.
 TEST(RasterSamplerTest, NoDataWhereTheHoleHasWeight) {
@@ -162,6 +185,8 @@ TEST(RasterSamplerTest, NoDataWhereTheHoleHasWeight) {
         {3.4, 2.5, SampleStatus::noData, "towards the next centre, weight 0.1"},
         {2.5, 1.6, SampleStatus::noData, "towards the centre above, weight 0.1"},
         {3.5, 2.5, SampleStatus::level, "centre of the cell to the right"},
+        {1.5, 2.5, SampleStatus::level, "centre of the cell to the left, hole at weight 0"},
+        {2.5, 1.5, SampleStatus::level, "centre of the cell above, hole at weight 0"},
         {1.5, 1.5, SampleStatus::level, "centre of the cell up left"},
         {2.5, 3.5, SampleStatus::level, "centre of the cell below"},
         {3.6, 2.5, SampleStatus::level, "between the two cells to the right"},
@@ -264,7 +289,7 @@ TEST(RasterSamplerTest, GridDescribesTheRaster) {
     for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(grid.geoTransform[i], Rotated[i]) << i;
     EXPECT_NEAR(grid.smallerCellSize, 5, 1e-12);
     EXPECT_EQ(grid.noData, std::optional<double>(-9999.0));
-    EXPECT_NE(grid.crsWkt.find("2193"), std::string::npos) << grid.crsWkt;
+    EXPECT_TRUE(sameCrs(grid.crsWkt, "EPSG:2193")) << grid.crsWkt;
 
     const std::string bare = (folder.path() / "bare.tif").string();
     writeRaster(bare, sized(2, 2, NorthUp), [](int, int) { return 1.0; });
@@ -379,6 +404,7 @@ TEST(RasterSamplerTest, BlockReadingMatchesAWholeRead) {
         const BlockCache& cache = sampler.cache();
         EXPECT_LE(cache.residentBlocks(), cache.capacityBlocks());
         EXPECT_GT(cache.blockReads(), cache.capacityBlocks()) << "the cache was never full";
+        EXPECT_EQ(GDALGetCacheUsed64(), 0) << "GDAL's own cache holds cells too";
         EXPECT_LE(static_cast<long long>(cache.blockWidth()) * cache.blockHeight(),
                   static_cast<long long>(BlockCache::MaxBlockCells));
     }

@@ -51,6 +51,8 @@ void writeRaster(const std::string& path, const TestRaster& raster,
     for (int band = 1; band <= raster.bands; ++band) {
         GDALRasterBandH handle = GDALGetRasterBand(dataset, band);
         if (raster.noData) GDALSetRasterNoDataValue(handle, *raster.noData);
+        if (raster.scale) GDALSetRasterScale(handle, *raster.scale);
+        if (raster.offset) GDALSetRasterOffset(handle, *raster.offset);
         for (int r = 0; r < raster.rows; ++r) {
             for (int c = 0; c < raster.columns; ++c) row[static_cast<std::size_t>(c)] = cell(c, r);
             if (GDALRasterIO(handle, GF_Write, 0, r, raster.columns, 1, row.data(), raster.columns,

@@ -23,6 +23,8 @@ struct TestRaster {
     std::optional<double> noData;
     std::string crs;  // "EPSG:2193", or empty for none
     int bands = 1;
+    std::optional<double> scale;
+    std::optional<double> offset;
 };
 
 // Writes a GeoTIFF at path whose band 1 (and every other band) holds
