@@ -32,7 +32,7 @@ struct Section {
     std::string sourceId;
     std::vector<PlanPoint> plan;  // in the CRS of the written coordinates
     std::vector<double> levels;
-    std::vector<PlanPoint> cutLine;  // before its lengthening
+    std::vector<PlanPoint> cutLine;  // before its lengthening; empty: the surveyed line
     DemProfile dem;
 };
 
@@ -165,10 +165,7 @@ void transformAll(const std::optional<gis::PlanTransform>& transform,
 void attachCutLines(const PrepareOptions& options, const CrsChoice& crs,
                     std::vector<Section>& sections, std::vector<std::string>& warnings,
                     std::vector<std::string>& notes) {
-    if (options.cutLines.empty()) {
-        for (Section& section : sections) section.cutLine = section.plan;
-        return;
-    }
+    if (options.cutLines.empty()) return;
     gis::SurveyLayer cuts = gis::readCutLines(
         {options.cutLines, options.cutLayer, options.sectionField, std::string()});
     checkLonLatRange(cuts);
@@ -186,6 +183,10 @@ void attachCutLines(const PrepareOptions& options, const CrsChoice& crs,
         }
         for (const gis::SurveyPoint& point : cuts.sections[found->second].points) {
             section.cutLine.push_back({point.x, point.y});
+        }
+        if (section.cutLine.size() < 2) {
+            throw GisError(layerPlace(cuts) + ": the cut line for " + sectionName(section) +
+                           " has fewer than 2 points");
         }
         byId.erase(found);
     }
@@ -212,31 +213,21 @@ void sampleDemProfiles(const PrepareOptions& options, gis::RasterSampler& sample
                      options.spacing.has_value(), options.skipNoData};
     LevelSampler levels = [&](std::span<const PlanPoint> points) { return sampler.sample(points); };
     for (Section& section : sections) {
-        std::vector<PlanPoint> line = extendedLine(section.cutLine, options.extend);
+        const std::vector<PlanPoint>& cut =
+            section.cutLine.empty() ? section.plan : section.cutLine;
+        std::vector<PlanPoint> line = extendedLine(cut, options.extend);
         section.dem = sampleDemProfile(line, rule, levels, sectionName(section), options.dem);
     }
 }
 
-std::vector<NumberedProfile> surveyedProfiles(const std::vector<Section>& sections) {
-    std::vector<NumberedProfile> profiles;
-    for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
-        std::vector<double> stations = stationsAlong(section->plan);
-        NumberedProfile profile{section->number, {}};
-        for (std::size_t i = 0; i < section->plan.size(); ++i) {
-            profile.points.push_back(
-                {section->plan[i].x, section->plan[i].y, stations[i], section->levels[i]});
-        }
-        profiles.push_back(std::move(profile));
+NumberedProfile surveyedProfile(const Section& section) {
+    std::vector<double> stations = stationsAlong(section.plan);
+    NumberedProfile profile{section.number, {}};
+    for (std::size_t i = 0; i < section.plan.size(); ++i) {
+        profile.points.push_back(
+            {section.plan[i].x, section.plan[i].y, stations[i], section.levels[i]});
     }
-    return profiles;
-}
-
-std::vector<NumberedProfile> demProfiles(const std::vector<Section>& sections) {
-    std::vector<NumberedProfile> profiles;
-    for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
-        profiles.push_back({section->number, section->dem.points});
-    }
-    return profiles;
+    return profile;
 }
 
 std::vector<SectionIndexEntry> sectionIndex(const std::vector<Section>& sections) {
@@ -254,8 +245,15 @@ void writeResults(const PrepareOptions& options, const std::vector<Section>& sec
     if (!options.cutLines.empty()) inputs.push_back(options.cutLines);
     StagedFolder staged(options.out, inputs);
     writeTextFile(staged.stagedPath(RunConfigFileName), runConfigText());
-    writePointFile(staged.stagedPath(SurveyedFileName), surveyedProfiles(sections));
-    writePointFile(staged.stagedPath(DemFileName), demProfiles(sections));
+    // Highest number first; one profile at a time, at full capacity they are
+    // some 30 MB each.
+    std::size_t count = sections.size();
+    writePointFile(staged.stagedPath(SurveyedFileName), count,
+                   [&](std::size_t i) { return surveyedProfile(sections[count - 1 - i]); });
+    writePointFile(staged.stagedPath(DemFileName), count, [&](std::size_t i) {
+        const Section& section = sections[count - 1 - i];
+        return NumberedProfile{section.number, section.dem.points};
+    });
     writeTextFile(staged.stagedPath(SectionIndexFileName),
                   sectionIndexText(sectionIndex(sections)));
     if (!outputWkt.empty()) writeTextFile(staged.stagedPath(CrsFileName), outputWkt + "\n");
@@ -349,6 +347,7 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
     bool idsAreNumbers = false;
     std::vector<Section> sections =
         numberedSections(survey, !options.sectionField.empty(), idsAreNumbers);
+    survey.sections = {};  // the sections hold the points now
     checkSurveyedPoints(sections, survey);
     gis::RasterSampler sampler(options.dem, options.band);
     std::vector<std::string> warningLines;

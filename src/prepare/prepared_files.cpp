@@ -38,15 +38,21 @@ std::string threeDecimals(double value) {
 }  // namespace
 
 void writePointFile(const std::string& path, const std::vector<NumberedProfile>& profiles) {
+    writePointFile(path, profiles.size(), [&](std::size_t i) { return profiles[i]; });
+}
+
+void writePointFile(const std::string& path, std::size_t count,
+                    const std::function<NumberedProfile(std::size_t)>& profile) {
     TextFile file;
     createForWriting(file, path);
     checkWrite(path);
     writeText(file, PointFileHeader);
     endLine(file);
     checkWrite(path);
-    for (const NumberedProfile& profile : profiles) {
-        for (const ProfilePoint& point : profile.points) {
-            writePointRecord(file, profile.number, point);
+    for (std::size_t i = 0; i < count; ++i) {
+        NumberedProfile made = profile(i);
+        for (const ProfilePoint& point : made.points) {
+            writePointRecord(file, made.number, point);
             checkWrite(path);
         }
     }

@@ -8,6 +8,7 @@
 //     "number,source_id,points,plan_length\r\n1,\"XS,1\",14,52.250\r\n"
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct SectionIndexEntry {
 // caller gives the highest number first), each written by the run's record
 // writer. GisError "<path>: <the run's message for the failure>".
 void writePointFile(const std::string& path, const std::vector<NumberedProfile>& profiles);
+
+// The same with the profiles made one at a time, profile(0) first, so that a
+// caller need not hold them all.
+void writePointFile(const std::string& path, std::size_t count,
+                    const std::function<NumberedProfile(std::size_t)>& profile);
 
 // The text as it stands, through the same file layer and with the same errors.
 void writeTextFile(const std::string& path, const std::string& text);
