@@ -32,8 +32,8 @@ std::string lineAt(double y, const std::string& properties, int points = 3) {
     std::string coordinates;
     for (int i = 0; i < points; ++i) {
         coordinates += (i == 0 ? "" : ", ") + std::string("[") +
-                       std::to_string(500010 + 80.0 * i / (points - 1)) + ", " + std::to_string(y) +
-                       ", " + std::to_string(12 + (i % 2)) + "]";
+                       std::to_string(500010 + (points > 1 ? 80.0 * i / (points - 1) : 0.0)) +
+                       ", " + std::to_string(y) + ", " + std::to_string(12 + (i % 2)) + "]";
     }
     return lineFeature(properties,
                        R"({"type": "LineString", "coordinates": [)" + coordinates + "]}");
@@ -160,6 +160,13 @@ const Case Cases[] = {
      },
      plus({"--section-field", "code", "--cut-lines", "cuts.geojson"}), 1,
      "cuts.geojson, layer cuts: no cut line for section 2 (id b)"},
+    {"a cut line of one point",
+     [](const TempFolder& f) {
+         survey(f, {lineAt(6100020, R"("code": "a")")});
+         f.write("cuts.geojson", projectedGeoJson({lineAt(6100021, R"("code": "a")", 1)}));
+     },
+     plus({"--section-field", "code", "--cut-lines", "cuts.geojson"}), 1,
+     "cuts.geojson, layer cuts: the cut line for section 1 (id a) has fewer than 2 points"},
     {"a cut line leaving the raster", nullptr, plus({"--extend", "12.5"}), 1,
      "dem.tif: the cut line of section 1 (id XS-B) leaves the raster by up to 2.500 m (first "
      "outside at station 0.000, x 499997.500, y 6100040.000)"},
