@@ -184,6 +184,9 @@ const Case Cases[] = {
     {"no band 2", nullptr, plus({"--band", "2"}), 1, "dem.tif: raster has no band 2 (it has 1)"},
     {"a DEM that is no raster", [](const TempFolder& f) { f.write("dem.tif", "not a raster"); },
      Plain, 1, "trelvane-prepare: dem.tif: "},
+    {"a DEM in degrees",
+     [](const TempFolder& f) { writeValleyDem((f.path() / "dem.tif").string(), 4326); }, Plain, 1,
+     "the coordinates would be written in WGS 84 (EPSG:4326), whose plan units are degrees"},
     {"a spacing too fine for 500 points", nullptr, plus({"--spacing", "0.1"}), 1,
      "section 1 (id XS-B): a spacing of 0.100 m gives 801 DEM points along its cut line of 80.000 "
      "m, more than 500"},
