@@ -17,8 +17,8 @@
 // sectionField "Line_ID" gives {"a", rows 1, 2, 4} and {"b", row 3}.
 //
 // Every failure is a GisError naming the file, the layer and, for a feature,
-// its number and section id: "survey.gpkg, layer xs, feature 4 (section id
-// 7): a MultiLineString of 2 parts; a section must be one line".
+// its number (counted from 1 in the layer's order) and section id: "survey.gpkg, layer xs, feature
+// 4 (section id 7): a MultiLineString of 2 parts; a section must be one line".
 #pragma once
 
 #include <string>

@@ -313,11 +313,11 @@ void printSummary(std::ostream& out, const PrepareOptions& options, const Contex
     out << "CRS: " << gis::crsName(context.outputWkt) << "\n";
     for (const std::string& note : context.notes) out << "  " << note << "\n";
     double spacing = options.spacing.value_or(context.grid.smallerCellSize);
-    out << "Spacing: " << fixed(spacing, 3)
+    out << "Spacing: " << fixed(spacing, 3) << " m"
         << (options.spacing ? " (--spacing)" : " (the DEM's cell size)") << "\n";
     for (const Section* section : totals.widened) {
-        out << "  widened to " << fixed(section->dem.spacing, 3) << " for " << sectionName(*section)
-            << ", to keep its DEM profile within 500 points\n";
+        out << "  widened to " << fixed(section->dem.spacing, 3) << " m for "
+            << sectionName(*section) << ", to keep its DEM profile within 500 points\n";
     }
     out << "DEM profiles: " << sections.size() << " sections, " << totals.demPoints << " points";
     if (options.skipNoData) out << "; " << totals.skippedNoData << " on nodata cells left out";
@@ -351,6 +351,9 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
     checkSurveyedPoints(sections, survey);
     gis::RasterSampler sampler(options.dem, options.band);
     std::vector<std::string> warningLines;
+    if (survey.shape == gis::SurveyShape::lines && !options.orderField.empty()) {
+        warningLines.push_back("--order-field orders points; the lines keep their vertex order");
+    }
     Context context{survey, sampler.grid(), idsAreNumbers, {}, {}};
     CrsChoice crs(sampler.grid().crsWkt, survey, warningLines);
     context.outputWkt = crs.outputWkt();

@@ -122,6 +122,23 @@ TEST(PrepareProgram, ASurveyInLonLatGivesTheProfilesOfTheSurveyInTheDemsCrs) {
     EXPECT_EQ(folder.read("utm/crs.wkt"), folder.read("lonlat/crs.wkt"));
 }
 
+TEST(PrepareProgram, ADefaultSpacingTooFineIsWidenedAndSaidSo) {
+    TempFolder folder;
+    writeLinesGeoJson((folder.path() / "xs.geojson").string(), valleySections(), ReachEpsg);
+    FixtureRaster raster{1000, 600, {500000, 0.1, 0, 6100060, 0, -0.1}, ReachEpsg, {}};
+    writeRaster((folder.path() / "dem.tif").string(), raster,
+                [](double x, double) { return std::max(valleyGround(x), WaterLevel); });
+    CommandResult result =
+        runPrepareProgram({"--survey", "xs.geojson", "--dem", "dem.tif"}, folder.path());
+    expectDone(result);
+    // 80 m at the cells' 0.1 m would be 801 points.
+    EXPECT_NE(std::string::npos,
+              result.standardOutput.find("Spacing: 0.100 m (the DEM's cell size)\n"
+                                         "  widened to 0.160 m for section 1 (id XS-B)"))
+        << result.standardOutput;
+    EXPECT_EQ(1000u, pointRecords(folder.read("dem.txt")).size());
+}
+
 TEST(PrepareProgram, NoDataPointsCanBeLeftOut) {
     TempFolder folder;
     writeLinesGeoJson((folder.path() / "xs.geojson").string(), valleySections(), ReachEpsg);
