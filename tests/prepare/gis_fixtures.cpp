@@ -90,6 +90,16 @@ void writePointsGpkg(const std::string& path, const std::vector<FixtureSection>&
     }
 }
 
+void addLinesLayer(const std::string& path, const std::string& name) {
+    GDALAllRegister();
+    GDALDatasetUniquePtr dataset(GDALDataset::FromHandle(
+        GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+    if (!dataset ||
+        dataset->CreateLayer(name.c_str(), nullptr, wkbLineString25D, nullptr) == nullptr) {
+        throw std::runtime_error("cannot add a layer to " + path);
+    }
+}
+
 void writePointsCsv(const std::string& path, const std::vector<FixtureSection>& sections) {
     std::string text = "Line_ID,X,Y,Z\n";
     for (const FixtureSection& section : sections) {

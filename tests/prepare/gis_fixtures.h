@@ -35,6 +35,9 @@ void writeLinesGeoJson(const std::string& path, const std::vector<FixtureSection
 void writePointsGpkg(const std::string& path, const std::vector<FixtureSection>& sections, int epsg,
                      bool interleave = false);
 
+// A second, empty layer of lines in a GeoPackage made by writePointsGpkg.
+void addLinesLayer(const std::string& path, const std::string& name);
+
 // "Line_ID,X,Y,Z" with one row per point.
 void writePointsCsv(const std::string& path, const std::vector<FixtureSection>& sections);
 

@@ -69,10 +69,7 @@ const Case Cases[] = {
     {"several layers",
      [](const TempFolder& f) {
          writePointsGpkg((f.path() / "xs.gpkg").string(), valleySections(), ReachEpsg);
-         writeLinesGeoJson((f.path() / "x.geojson").string(), valleySections(), ReachEpsg);
-         ASSERT_EQ(0, runCommand({"ogr2ogr", "-update", "-nln", "lines", "xs.gpkg", "x.geojson"},
-                                 f.path())
-                          .exitStatus);
+         addLinesLayer((f.path() / "xs.gpkg").string(), "lines");
      },
      {"--survey", "xs.gpkg", "--dem", "dem.tif"},
      1,
