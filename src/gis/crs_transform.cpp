@@ -22,6 +22,14 @@ OGRSpatialReference readCrs(const std::string& text) {
     return crs;
 }
 
+// GDAL's reason, or ours when it gives none.
+std::string whyUnreadable(const std::string& text) {
+    if (text.empty()) return "no CRS given";
+    const char* message = CPLGetLastErrorMsg();
+    if (message != nullptr && *message != '\0') return message;
+    return "not a CRS that GDAL reads (give EPSG:NNNN, a WKT or a PROJ string)";
+}
+
 // Text given by the user, shortened for a message (a WKT can be long).
 std::string quoted(const std::string& text) {
     constexpr std::size_t Shown = 60;
@@ -44,7 +52,7 @@ OGRSpatialReference requireCrs(const std::string& text, const char* role) {
     OGRSpatialReference crs = readCrs(text);
     if (crs.IsEmpty())
         throw GisError(std::string("cannot read the ") + role + " CRS " + quoted(text) + ": " +
-                       lastGdalMessage());
+                       whyUnreadable(text));
     return crs;
 }
 
@@ -63,7 +71,7 @@ std::string crsWktFromUserInput(const std::string& text) {
     const QuietGdalErrors quiet;
     OGRSpatialReference crs;
     if (text.empty() || crs.SetFromUserInput(text.c_str()) != OGRERR_NONE)
-        throw GisError("cannot read the CRS " + quoted(text) + ": " + lastGdalMessage());
+        throw GisError("cannot read the CRS " + quoted(text) + ": " + whyUnreadable(text));
     char* wkt = nullptr;
     const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
     if (crs.exportToWkt(&wkt, options) != OGRERR_NONE || wkt == nullptr) {

@@ -7,7 +7,11 @@
 //   Transverse Mercator 2000>) is true; sameCrs of EPSG:2193 and EPSG:32759 is
 //   false; sameCrs with an empty text is false.
 // - PlanTransform(<EPSG:4326>, <EPSG:2193>) takes (174.0, -41.0), longitude
-//   first, to an easting near 1.67e6 and a northing near 5.46e6.
+//   first, to (1684102.134, 5460761.411); PlanTransform(<EPSG:2193>,
+//   <EPSG:4326>) takes it back.
+// - crsWktFromUserInput("EPSG:2193") gives the WKT (WKT2 of 2019, on one
+//   line) of that CRS; crsWktFromUserInput("not a system") raises GisError
+//   "cannot read the CRS "not a system": not a CRS that GDAL reads (...)".
 #pragma once
 
 #include <memory>

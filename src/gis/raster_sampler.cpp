@@ -4,8 +4,11 @@
 #include <gdal.h>
 #include <ogr_srs_api.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "gis/block_cache.h"
@@ -53,6 +56,20 @@ std::string crsWktOf(GDALDatasetH dataset) {
     return text;
 }
 
+// GDAL says nothing when no driver takes a file: then the file system says
+// what is wrong, or the file is of a kind GDAL does not read as a raster.
+std::string whyNotOpened(const std::string& path) {
+    const char* message = CPLGetLastErrorMsg();
+    if (message != nullptr && *message != '\0') return message;
+    if (path.rfind("/vsi", 0) == 0) return "GDAL cannot read it";
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "it is a folder";
+    if (::access(path.c_str(), R_OK) != 0) return "the file cannot be read (permission denied)";
+    return "not a raster format that GDAL reads";
+}
+
 // A Float32 band holds its nodata value rounded to float, and a value
 // written just beyond the float range stands for the largest float.
 double noDataAsCell(double noData, GDALDataType type) {
@@ -77,10 +94,12 @@ class RasterSampler::Dataset {
 
 RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cacheBytes) {
     const QuietGdalErrors quiet;
-    registerGdal();
+    // Registering scans GDAL's plugin folders: once per process is enough.
+    if (GDALGetDriverCount() == 0) registerGdal();
     GDALDatasetH handle =
         GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-    if (handle == nullptr) raiseGdalError(path, "cannot open as a raster");
+    if (handle == nullptr)
+        throw GisError(path + ": cannot open as a raster: " + whyNotOpened(path));
     dataset_ = std::make_unique<Dataset>(handle);
     const int bandCount = GDALGetRasterCount(handle);
     if (band < 1 || band > bandCount)
@@ -88,6 +107,14 @@ RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cach
                        std::to_string(bandCount) + ")");
     grid_.path = path;
     grid_.band = band;
+    readPlacement(handle);
+    GDALRasterBandH bandHandle = GDALGetRasterBand(handle, band);
+    readBandValues(bandHandle);
+    cells_ = std::make_unique<BlockCache>(bandHandle, path, cacheBytes);
+}
+
+void RasterSampler::readPlacement(GDALDatasetH handle) {
+    const std::string& path = grid_.path;
     grid_.columns = GDALGetRasterXSize(handle);
     grid_.rows = GDALGetRasterYSize(handle);
     if (GDALGetGeoTransform(handle, grid_.geoTransform.data()) != CE_None)
@@ -98,20 +125,21 @@ RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cach
     const auto& g = grid_.geoTransform;
     grid_.smallerCellSize = std::min(std::hypot(g[1], g[4]), std::hypot(g[2], g[5]));
     grid_.crsWkt = crsWktOf(handle);
-    GDALRasterBandH bandHandle = GDALGetRasterBand(handle, band);
+}
+
+void RasterSampler::readBandValues(GDALRasterBandH band) {
     int hasNoData = 0;
-    const double noData = GDALGetRasterNoDataValue(bandHandle, &hasNoData);
+    const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
     if (hasNoData) {
         grid_.noData = noData;
-        noDataAsCell_ = noDataAsCell(noData, GDALGetRasterDataType(bandHandle));
+        noDataAsCell_ = noDataAsCell(noData, GDALGetRasterDataType(band));
     }
     int hasScale = 0;
     int hasOffset = 0;
-    const double scale = GDALGetRasterScale(bandHandle, &hasScale);
-    const double offset = GDALGetRasterOffset(bandHandle, &hasOffset);
+    const double scale = GDALGetRasterScale(band, &hasScale);
+    const double offset = GDALGetRasterOffset(band, &hasOffset);
     if (hasScale) grid_.scale = scale;
     if (hasOffset) grid_.offset = offset;
-    cells_ = std::make_unique<BlockCache>(bandHandle, path, cacheBytes);
 }
 
 RasterSampler::~RasterSampler() = default;

@@ -102,6 +102,8 @@ class RasterSampler {
     std::unique_ptr<Dataset> dataset_;  // declared before the cache, which reads from it
     std::unique_ptr<BlockCache> cells_;
 
+    void readPlacement(void* dataset);
+    void readBandValues(void* band);
     Sample sampleOne(PlanPoint point);
     Sample interpolate(double pixel, double line);
     bool rowLevel(int c0, int row, double fu, double& level);

@@ -101,22 +101,31 @@ TEST(CrsTransformTest, SameCrsComparesTheSystemNotTheText) {
 }
 
 TEST(CrsTransformTest, UnreadableSystemsAndPointsAreErrors) {
-    for (const std::string text : {"", "EPSG:999999", "not a system"}) {
-        SCOPED_TRACE(text);
-        EXPECT_THROW(crsWktFromUserInput(text), GisError);
-        EXPECT_THROW(PlanTransform(text, crsWktFromUserInput("EPSG:2193")), GisError);
-    }
-    try {
-        crsWktFromUserInput("EPSG:999999");
-        ADD_FAILURE() << "no error";
-    } catch (const GisError& error) {
-        EXPECT_NE(std::string(error.what()).find("\"EPSG:999999\""), std::string::npos)
-            << error.what();
+    struct Case {
+        std::string text;
+        std::string message;  // the start of the message
+    };
+    const Case cases[] = {
+        {"EPSG:999999", "cannot read the CRS \"EPSG:999999\": "},
+        {"not a system", "cannot read the CRS \"not a system\": not a CRS that GDAL reads"},
+        {"", "cannot read the CRS \"\": no CRS given"},
+    };
+    const std::string nztm = crsWktFromUserInput("EPSG:2193");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_THROW(PlanTransform(c.text, nztm), GisError);
+        EXPECT_THROW(PlanTransform(nztm, c.text), GisError);
+        try {
+            crsWktFromUserInput(c.text);
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const GisError& error) {
+            EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message);
+        }
     }
 
     // A latitude beyond the pole cannot be projected: the error names the point, and no point
     // is changed.
-    const PlanTransform toNztm(crsWktFromUserInput("EPSG:4326"), crsWktFromUserInput("EPSG:2193"));
+    const PlanTransform toNztm(crsWktFromUserInput("EPSG:4326"), nztm);
     std::vector<PlanPoint> points = {{172, -41}, {172, -95}, {172, -42}};
     try {
         toNztm.apply(points);
@@ -127,6 +136,7 @@ TEST(CrsTransformTest, UnreadableSystemsAndPointsAreErrors) {
     }
     EXPECT_EQ(points[0].x, 172);
     EXPECT_EQ(points[0].y, -41);
+    EXPECT_EQ(points[2].y, -42);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 #include "gis/block_cache.h"
 #include "gis/crs_transform.h"
@@ -131,6 +132,32 @@ TEST(RasterSamplerTest, HandWorkedLevelsOnThreeByTwoCells) {
         SCOPED_TRACE(cases[i].working);
         ASSERT_EQ(samples[i].status, SampleStatus::level);
         EXPECT_NEAR(samples[i].level, cases[i].level, 1e-12);
+    }
+}
+
+// With one row or one column there is no second centre to interpolate towards across it: the
+// level is constant that way.
+TEST(RasterSamplerTest, OneRowOrOneColumn) {
+    struct Case {
+        int columns, rows;
+        double pixel, line, level;
+    };
+    const Case cases[] = {
+        {1, 1, 0.5, 0.5, 1}, {1, 1, 0.0, 1.0, 1},     {1, 1, 0.9, 0.1, 1}, {3, 1, 1.0, 0.2, 1.5},
+        {3, 1, 2.9, 1.0, 3}, {1, 3, 0.1, 1.25, 1.75}, {1, 3, 1.0, 3.0, 3}, {3, 1, 0.25, 0.5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + " at " +
+                     std::to_string(c.pixel) + ", " + std::to_string(c.line));
+        TempFolder folder;
+        const std::string path = (folder.path() / "thin.tif").string();
+        writeRaster(path, sized(c.columns, c.rows, NorthUp),
+                    [](int column, int row) { return 1.0 + column + row; });
+        RasterSampler sampler(path, 1);
+        const PlanPoint point = at(NorthUp, c.pixel, c.line);
+        const Sample sample = sampler.sample(std::span(&point, 1)).at(0);
+        ASSERT_EQ(sample.status, SampleStatus::level);
+        EXPECT_NEAR(sample.level, c.level, 1e-9);
     }
 }
 
@@ -311,14 +338,16 @@ TEST(RasterSamplerTest, ErrorsNameTheFileAndTheFault) {
     struct Case {
         std::string path;
         int band;
-        std::string message;  // the start of the message
+        std::string message;
     };
+    const std::string folderPath = folder.path().string();
     const Case cases[] = {
-        {text, 1, text + ": cannot open as a raster: "},
-        {dem + ".missing", 1, dem + ".missing: cannot open as a raster: "},
+        {text, 1, text + ": cannot open as a raster: not a raster format that GDAL reads"},
+        {dem + ".missing", 1, dem + ".missing: cannot open as a raster: no such file"},
+        {folderPath, 1, folderPath + ": cannot open as a raster: it is a folder"},
         {dem, 0, dem + ": raster has no band 0 (it has 1)"},
         {dem, 2, dem + ": raster has no band 2 (it has 1)"},
-        {unplaced, 1, unplaced + ": raster has no geotransform"},
+        {unplaced, 1, unplaced + ": raster has no geotransform (it is not georeferenced)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -326,8 +355,7 @@ TEST(RasterSamplerTest, ErrorsNameTheFileAndTheFault) {
             RasterSampler sampler(c.path, c.band);
             ADD_FAILURE() << "no error";
         } catch (const GisError& error) {
-            EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message)
-                << error.what();
+            EXPECT_EQ(error.what(), c.message);
         }
     }
 }
@@ -407,6 +435,34 @@ TEST(RasterSamplerTest, BlockReadingMatchesAWholeRead) {
         EXPECT_EQ(GDALGetCacheUsed64(), 0) << "GDAL's own cache holds cells too";
         EXPECT_LE(static_cast<long long>(cache.blockWidth()) * cache.blockHeight(),
                   static_cast<long long>(BlockCache::MaxBlockCells));
+    }
+}
+
+// One sampler per thread, all on the same file: each gives the levels that one sampler gives
+// alone (nothing of a sampler is shared with another).
+TEST(RasterSamplerTest, SamplersOnSeveralThreadsAgree) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "shared.tif").string();
+    TestRaster raster = sized(300, 200, Rotated);
+    raster.type = GDT_Float32;
+    raster.tileSide = 32;
+    writeRaster(path, raster, [](int c, int r) { return std::sin(c * 0.1) * 30 + r * 0.5; });
+    std::vector<PlanPoint> points;
+    for (int i = 0; i <= 4000; ++i)
+        points.push_back(at(Rotated, 300.0 * i / 4000, 200 * 0.5 * (1 + std::sin(i * 0.01))));
+    const std::vector<Sample> alone = RasterSampler(path, 1, 64 << 10).sample(points);
+    std::vector<std::vector<Sample>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back([&] { result = RasterSampler(path, 1, 64 << 10).sample(points); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& result : results) {
+        ASSERT_EQ(result.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            ASSERT_EQ(result[i].status, alone[i].status) << i;
+            ASSERT_EQ(result[i].level, alone[i].level) << i;
+        }
     }
 }
 
