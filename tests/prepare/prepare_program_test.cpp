@@ -122,6 +122,47 @@ TEST(PrepareProgram, ASurveyInLonLatGivesTheProfilesOfTheSurveyInTheDemsCrs) {
     EXPECT_EQ(folder.read("utm/crs.wkt"), folder.read("lonlat/crs.wkt"));
 }
 
+TEST(PrepareProgram, AMissingCrsIsTakenFromTheOtherInputWithAWarning) {
+    struct Case {
+        int surveyEpsg;
+        int demEpsg;
+        std::string warning;  // empty: none
+        bool crsWritten;
+    };
+    const Case cases[] = {
+        {ReachEpsg, ReachEpsg, "", true},
+        {0, ReachEpsg, "warning: xs.csv has no CRS: it is taken to be ETRS89 / UTM zone 32N", true},
+        {ReachEpsg, 0, "warning: the DEM has no CRS: it is taken to be the survey's, ETRS89 / UTM",
+         true},
+        {0, 0, "warning: neither the survey nor the DEM has a CRS", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        // GDAL reads every GeoJSON file as having a CRS; a CSV file has none.
+        TempFolder folder;
+        writeLinesGeoJson((folder.path() / "xs.geojson").string(), valleySections(), ReachEpsg);
+        writePointsCsv((folder.path() / "xs.csv").string(), valleySections());
+        writeValleyDem((folder.path() / "dem.tif").string(), c.demEpsg);
+        CommandResult result = runPrepareProgram(
+            c.surveyEpsg == 0
+                ? std::vector<std::string>{"--survey", "xs.csv", "--section-field", "Line_ID",
+                                           "--dem", "dem.tif"}
+                : std::vector<std::string>{"--survey", "xs.geojson", "--dem", "dem.tif"},
+            folder.path());
+        expectDone(result);
+        if (c.warning.empty()) {
+            EXPECT_EQ("", result.standardError);
+        } else {
+            EXPECT_NE(std::string::npos, result.standardError.find(c.warning))
+                << result.standardError;
+        }
+        EXPECT_EQ(c.crsWritten, folder.exists("crs.wkt"));
+        if (c.crsWritten) {
+            EXPECT_NE(std::string::npos, folder.read("crs.wkt").find("UTM zone 32N"));
+        }
+    }
+}
+
 TEST(PrepareProgram, ADefaultSpacingTooFineIsWidenedAndSaidSo) {
     TempFolder folder;
     writeLinesGeoJson((folder.path() / "xs.geojson").string(), valleySections(), ReachEpsg);
