@@ -1,5 +1,6 @@
 #include "prepare/dem_profiles.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "gis/gis_error.h"
@@ -58,6 +59,7 @@ DemProfile sampleDemProfile(std::span<const gis::PlanPoint> cutLine, const Spaci
     DemProfile profile;
     double length = planLength(cutLine);
     if (!(length > 0)) throw GisError(section + ": its cut line has no length in plan");
+    if (!std::isfinite(length)) throw GisError(section + ": its cut line's length is not finite");
     profile.spacing = profileSpacing(length, rule, section);
     profile.widened = profile.spacing != rule.spacing;
     std::vector<ProfilePosition> positions = profilePositions(cutLine, profile.spacing);

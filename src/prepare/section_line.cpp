@@ -10,6 +10,7 @@ namespace {
 
 // Half of the last written digit of a station.
 constexpr double ShortestLastStep = 0.0005;
+constexpr double TooManySteps = 1e15;
 
 double distance(const PlanPoint& a, const PlanPoint& b) {
     return planDistance(b.x, b.y, a.x, a.y);
@@ -65,6 +66,8 @@ std::size_t profilePositionCount(double length, double spacing) {
     // The steps before the end are k = 1..m; m from the quotient, then set
     // right where rounding put it one off.
     double estimate = std::ceil((length - ShortestLastStep) / spacing) - 1;
+    // Far beyond any profile the run takes, and beyond what a size_t holds.
+    if (!(estimate < TooManySteps)) return static_cast<std::size_t>(TooManySteps);
     std::size_t m = estimate > 0 ? static_cast<std::size_t>(estimate) : 0;
     while (m > 0 && !stepBeforeEnd(m, length, spacing)) --m;
     while (stepBeforeEnd(m + 1, length, spacing)) ++m;

@@ -40,7 +40,8 @@ struct ProfilePosition {
 std::vector<ProfilePosition> profilePositions(std::span<const PlanPoint> line, double spacing);
 
 // The number of positions that profilePositions gives for a line of this
-// length, without making them.
+// length, without making them; at most 10^15, for lengths and spacings that
+// would give more.
 std::size_t profilePositionCount(double length, double spacing);
 
 }  // namespace trelvane::prepare

@@ -68,6 +68,12 @@ TEST(SectionLine, PositionsLieOnTheLineAtTheirStation) {
     }
 }
 
+TEST(SectionLine, CountsBeyondAnyProfileStayBounded) {
+    EXPECT_EQ(1000000000000000u, profilePositionCount(1e300, 1e-300));
+    EXPECT_EQ(1000000000000000u, profilePositionCount(1e12, 1e-6));
+    EXPECT_EQ(100000001u, profilePositionCount(1e8, 1));
+}
+
 TEST(SectionLine, CountAgreesWithThePositionsForManyLengths) {
     for (int i = 1; i < 3000; ++i) {
         double length = i * 0.0137;
