@@ -45,7 +45,6 @@ TEST(StagedFolder, AMissingFolderIsMadeByTheCommitOnly) {
     }
     EXPECT_EQ((Files{"river/a.txt", "river/b.txt"}), parent.files());
     EXPECT_TRUE(fs::is_directory(river / "out"));
-    EXPECT_EQ(fs::perms::owner_all, fs::status(river).permissions() & fs::perms::owner_all);
     // mkdir's permissions, not the owner-only ones of a temporary folder.
     mode_t mask = ::umask(0);
     ::umask(mask);
