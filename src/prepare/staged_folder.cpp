@@ -54,6 +54,8 @@ StagedFolder::StagedFolder(const fs::path& folder, std::vector<fs::path> inputs)
     staging_ = makeStagingFolder(folderExisted_ ? folder_ : parent);
     // The staging folder becomes the output folder: it gets the permissions
     // that a folder made by mkdir would have, not mkdtemp's owner-only ones.
+    // The umask is read by setting it and back, which the one thread of
+    // trelvane-prepare can afford.
     if (!folderExisted_) {
         mode_t mask = ::umask(0);
         ::umask(mask);
