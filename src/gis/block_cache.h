@@ -14,7 +14,9 @@
 //
 // Example: a 10000 x 10000 GeoTIFF in tiles of 256 x 256 has blocks of
 // 256 x 256 cells (512 KiB as Float64); with 64 MiB the cache keeps the 128
-// most recently used, 0.8 % of the raster.
+// most recently used of its 1600. A 20000 x 20000 GeoTIFF stored as one
+// compressed strip is read in windows of 2048 x 512 cells (8 MiB), 8 of them
+// kept.
 #pragma once
 
 #include <gdal.h>

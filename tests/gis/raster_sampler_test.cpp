@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -360,6 +361,71 @@ TEST(RasterSamplerTest, ErrorsNameTheFileAndTheFault) {
     }
 }
 
+// In a file of three bands stored pixel by pixel, reading a block of one band makes GDAL decode
+// the others too: the level is the chosen band's, and nothing is left in GDAL's own cache.
+TEST(RasterSamplerTest, OneBandOfAFileStoredPixelByPixel) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "three.tif").string();
+    TestRaster raster = sized(100, 80, NorthUp);
+    raster.type = GDT_Float32;
+    raster.tileSide = 32;
+    raster.bands = 3;
+    raster.bandStep = 1000;
+    writeRaster(path, raster, [](int c, int r) { return c + r * 0.25; });
+    for (int band = 1; band <= 3; ++band) {
+        SCOPED_TRACE(band);
+        const GIntBig gdalCacheBefore = GDALGetCacheUsed64();
+        RasterSampler sampler(path, band);
+        std::vector<PlanPoint> points;
+        for (int i = 0; i < 20; ++i) points.push_back(at(NorthUp, 0.5 + i * 5, 0.5 + i * 4));
+        const std::vector<Sample> samples = sampler.sample(points);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(samples[static_cast<std::size_t>(i)].level,
+                      i * 5 + i * 4 * 0.25 + 1000.0 * (band - 1));
+        }
+        EXPECT_EQ(GDALGetCacheUsed64(), gdalCacheBefore);
+    }
+}
+
+// A tile whose compressed bytes are spoilt: reading it is an error naming the file and the cells,
+// and the sampler goes on serving the tiles it can read.
+TEST(RasterSamplerTest, AnUnreadableTileIsAnError) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "spoilt.tif").string();
+    TestRaster raster = sized(128, 128, NorthUp);
+    raster.type = GDT_Float32;
+    raster.tileSide = 64;
+    raster.compressed = true;
+    writeRaster(path, raster, [](int c, int r) { return c * 0.5 + r; });
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+    ASSERT_NE(dataset, nullptr);
+    const char* offsetText =
+        GDALGetMetadataItem(GDALGetRasterBand(dataset, 1), "BLOCK_OFFSET_1_1", "TIFF");
+    ASSERT_NE(offsetText, nullptr);
+    const long offset = std::stol(offsetText);
+    GDALClose(dataset);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(offset);
+        const std::string garbage(64, '\xff');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    RasterSampler sampler(path, 1);
+    const PlanPoint good = at(NorthUp, 10.5, 20.5);
+    const PlanPoint spoilt = at(NorthUp, 100.5, 100.5);
+    EXPECT_EQ(sampler.sample(std::span(&good, 1)).at(0).level, 10 * 0.5 + 20);
+    try {
+        sampler.sample(std::span(&spoilt, 1));
+        ADD_FAILURE() << "no error";
+    } catch (const GisError& error) {
+        const std::string expected =
+            path + ": cannot read the cells of columns 64..127, rows 64..127: ";
+        EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+    }
+    EXPECT_THROW(sampler.sample(std::span(&spoilt, 1)), GisError);
+    EXPECT_EQ(sampler.sample(std::span(&good, 1)).at(0).level, 10 * 0.5 + 20);
+}
+
 // The straightforward bilinear interpolation over the whole band read at once: the oracle for
 // the sampler that reads block by block.
 double wholeBandLevel(const std::vector<double>& cells, int columns, int rows, double pixel,
@@ -421,6 +487,7 @@ TEST(RasterSamplerTest, BlockReadingMatchesAWholeRead) {
                 expected.push_back(wholeBandLevel(cells, columns, rows, pixel, line));
             }
         }
+        const GIntBig gdalCacheBefore = GDALGetCacheUsed64();
         RasterSampler sampler(path, 1, 256 << 10);
         const std::vector<Sample> samples = sampler.sample(points);
         for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -432,7 +499,7 @@ TEST(RasterSamplerTest, BlockReadingMatchesAWholeRead) {
         const BlockCache& cache = sampler.cache();
         EXPECT_LE(cache.residentBlocks(), cache.capacityBlocks());
         EXPECT_GT(cache.blockReads(), cache.capacityBlocks()) << "the cache was never full";
-        EXPECT_EQ(GDALGetCacheUsed64(), 0) << "GDAL's own cache holds cells too";
+        EXPECT_EQ(GDALGetCacheUsed64(), gdalCacheBefore) << "GDAL's own cache holds cells too";
         EXPECT_LE(static_cast<long long>(cache.blockWidth()) * cache.blockHeight(),
                   static_cast<long long>(BlockCache::MaxBlockCells));
     }

@@ -54,7 +54,8 @@ void writeRaster(const std::string& path, const TestRaster& raster,
         if (raster.scale) GDALSetRasterScale(handle, *raster.scale);
         if (raster.offset) GDALSetRasterOffset(handle, *raster.offset);
         for (int r = 0; r < raster.rows; ++r) {
-            for (int c = 0; c < raster.columns; ++c) row[static_cast<std::size_t>(c)] = cell(c, r);
+            for (int c = 0; c < raster.columns; ++c)
+                row[static_cast<std::size_t>(c)] = cell(c, r) + raster.bandStep * (band - 1);
             if (GDALRasterIO(handle, GF_Write, 0, r, raster.columns, 1, row.data(), raster.columns,
                              1, GDT_Float64, 0, 0) != CE_None)
                 throw std::runtime_error("test raster: cannot write " + path);

@@ -23,12 +23,13 @@ struct TestRaster {
     std::optional<double> noData;
     std::string crs;  // "EPSG:2193", or empty for none
     int bands = 1;
+    double bandStep = 0;  // band b holds cell(column, row) + bandStep * (b - 1)
     std::optional<double> scale;
     std::optional<double> offset;
 };
 
-// Writes a GeoTIFF at path whose band 1 (and every other band) holds
-// cell(column, row).
+// Writes a GeoTIFF at path whose band 1 holds cell(column, row), and every
+// other band the same raised by bandStep for each band.
 void writeRaster(const std::string& path, const TestRaster& raster,
                  const std::function<double(int column, int row)>& cell);
 
