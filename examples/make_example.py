@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the example river reach in river/ beside this script.
+"""Makes the example river reach in river/ beside this script, and the same
+reach as GIS data in river-gis/.
 
 The reach has twelve cross-sections of a meandering lowland river, in metres on a
 UTM grid (six-digit eastings, seven-digit northings). Section 12 is the upstream
@@ -15,9 +16,17 @@ ground, so its offset comes out slightly negative and is set to zero in the run.
 The profile code is shared with bench/make_input.py, which builds inputs of any
 size from it; the example draws from its own seed, so its data stay as committed.
 
-usage: make_example.py [OUTDIR]
+river-gis/ holds the same surveyed sections as a GeoJSON file of 3D lines
+(sections.geojson, EPSG:25832, with the section number in the field "section")
+and a small tiled GeoTIFF DEM of the reach in 1 m cells (dem.tif), blended
+between the sections' DEM grounds, whose channel stops at the water surface.
+Writing it needs GDAL's Python bindings (Debian: python3-gdal); without them
+only river/ is made.
+
+usage: make_example.py [OUTDIR [GISDIR]]
 """
 import bisect
+import json
 import math
 import random
 import sys
@@ -270,9 +279,100 @@ def offset_of(surveyed, dem):
     return wet, (dem_area - area) / wet if wet else float("nan")
 
 
+# The CRS of the reach's coordinates: ETRS89 / UTM zone 32N.
+REACH_EPSG = 25832
+DEM_CELL = 1.0
+DEM_MARGIN = 12.0
+
+
+def survey_geojson(sections, surveyed_texts):
+    """The surveyed sections as LineString Z features from the highest number
+    down, with the coordinates as written in surveyed.txt."""
+    features = []
+    for sec, text in zip(sections, surveyed_texts):
+        coordinates = [[float(v) for v in line.split()[1:3]] + [float(line.split()[4])]
+                       for line in text.splitlines()]
+        features.append({"type": "Feature",
+                         "properties": {"section": sec.number, "name": "XS%d" % sec.number},
+                         "geometry": {"type": "LineString", "coordinates": coordinates}})
+    return {"type": "FeatureCollection",
+            "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::%d" % REACH_EPSG}},
+            "features": features}
+
+
+def dem_ground(sec, u):
+    """The DEM's ground along a section line: the water surface over the
+    channel, elsewhere the ground with the section's DEM bias."""
+    if sec.edge_left <= u <= sec.edge_right:
+        return sec.water_level
+    return sec.ground(u) + sec.dem_bias
+
+
+def dem_level(sections, x, y):
+    """Level at a plan position: the DEM grounds of the two nearest section
+    lines on either side, at the position's station on each, weighted by the
+    inverse distances to the lines; beyond the end sections, the nearest."""
+    above, below = None, None  # (distance, level) on the upstream and downstream side
+    for sec in sections:
+        ax, ay = sec.across
+        dx, dy = x - sec.origin[0], y - sec.origin[1]
+        u = dx * ax + dy * ay
+        aside = dx * ay - dy * ax  # positive downstream
+        level = dem_ground(sec, u)
+        if aside >= 0 and (above is None or aside < above[0]):
+            above = (aside, level)
+        if aside < 0 and (below is None or -aside < below[0]):
+            below = (-aside, level)
+    if above is None or below is None:
+        return (above or below)[1]
+    wa, wb = 1.0 / max(above[0], 1e-9), 1.0 / max(below[0], 1e-9)
+    return (above[1] * wa + below[1] * wb) / (wa + wb)
+
+
+def write_dem(path, sections):
+    """A tiled, compressed Float32 GeoTIFF covering every section line."""
+    from array import array
+    from osgeo import gdal, osr
+    ends = [sec.plan(u) for sec in sections for u in (-3.0, sec.width + 3.0)]
+    x0 = math.floor(min(x for x, _ in ends) - DEM_MARGIN)
+    y1 = math.ceil(max(y for _, y in ends) + DEM_MARGIN)
+    columns = int(math.ceil((max(x for x, _ in ends) + DEM_MARGIN - x0) / DEM_CELL))
+    rows = int(math.ceil((y1 - min(y for _, y in ends) + DEM_MARGIN) / DEM_CELL))
+    driver = gdal.GetDriverByName("GTiff")
+    dataset = driver.Create(str(path), columns, rows, 1, gdal.GDT_Float32,
+                            ["TILED=YES", "BLOCKXSIZE=128", "BLOCKYSIZE=128",
+                             "COMPRESS=DEFLATE", "PREDICTOR=3"])
+    dataset.SetGeoTransform((x0, DEM_CELL, 0.0, y1, 0.0, -DEM_CELL))
+    crs = osr.SpatialReference()
+    crs.ImportFromEPSG(REACH_EPSG)
+    dataset.SetProjection(crs.ExportToWkt())
+    band = dataset.GetRasterBand(1)
+    for row in range(rows):
+        y = y1 - (row + 0.5) * DEM_CELL
+        # Centimetres, as a lidar DEM delivers them; they also compress well.
+        levels = array("f", (round(dem_level(sections, x0 + (c + 0.5) * DEM_CELL, y), 2)
+                             for c in range(columns)))
+        band.WriteRaster(0, row, columns, 1, levels.tobytes())
+    dataset.FlushCache()
+
+
+def write_gis_example(gisdir, sections, surveyed_texts):
+    try:
+        import osgeo  # noqa: F401
+    except ImportError:
+        print("GDAL's Python bindings are missing (python3-gdal): %s not written" % gisdir)
+        return
+    gisdir.mkdir(parents=True, exist_ok=True)
+    with open(gisdir / "sections.geojson", "w", encoding="ascii", newline="\n") as f:
+        json.dump(survey_geojson(sections, surveyed_texts), f, indent=None)
+        f.write("\n")
+    write_dem(gisdir / "dem.tif", sections)
+
+
 def main():
     here = Path(__file__).resolve().parent
     outdir = Path(sys.argv[1]) if len(sys.argv) > 1 else here / "river"
+    gisdir = Path(sys.argv[2]) if len(sys.argv) > 2 else here / "river-gis"
     outdir.mkdir(parents=True, exist_ok=True)
     rng = random.Random(20240611)
     sections = lay_out_reach(rng, 12, riffles={5})
@@ -292,6 +392,7 @@ def main():
     write_point_file(outdir / "surveyed.txt", surveyed)
     write_point_file(outdir / "dem.txt", dem)
     write_run_config(outdir / "Trelvane.txt", "out/", "surveyed.txt", "dem.txt")
+    write_gis_example(gisdir, sections, surveyed)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,39 @@
+// The numbers 1..N that the point files give the survey's sections.
+//
+// Sections are numbered in the order in which they first appear in the layer,
+// unless their ids come from the section field and every one of them is an
+// integer: then the ids are the numbers, and they must be exactly 1..N.
+//
+//   ids {"XS-A", "XS-C", "XS-B"}        gives numbers {1, 2, 3}
+//   ids {"3", "1", "2"} from the field   gives numbers {3, 1, 2}
+//   ids {"3", "1", "2"}, feature names   gives numbers {1, 2, 3}
+//   ids {"1", "2", "4"} from the field   is an error: 3 is missing
+//
+// Ids from the section field must not repeat: two line features with one id
+// are an error (points with one id form one section before this).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trelvane::prepare {
+
+// The most sections that the run takes.
+constexpr std::size_t MaxSections = 2000;
+
+struct SectionNumbering {
+    std::vector<int> numbers;  // one per id, in the order of the ids
+    bool idsAreNumbers = false;
+};
+
+// Throws GisError, its message starting with `where` (the file and layer),
+// when the ids repeat, integer ids are not 1..N, or there are more than
+// MaxSections.
+SectionNumbering numberSections(const std::vector<std::string>& ids, bool idsFromSectionField,
+                                const std::string& where);
+
+// The integer an id stands for: decimal digits with an optional sign, and
+// nothing else; false when it is anything else or beyond the int range.
+bool integerId(const std::string& id, int& value);
+
+}  // namespace trelvane::prepare
