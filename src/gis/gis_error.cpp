@@ -15,6 +15,8 @@ void raiseGdalError(const std::string& file, const std::string& what) {
     throw GisError(file + ": " + what + ": " + lastGdalMessage());
 }
 
-void registerGdal() { GDALAllRegister(); }
+void registerGdal() {
+    GDALAllRegister();
+}
 
 }  // namespace trelvane::gis
