@@ -159,8 +159,14 @@ void writeLayer(const std::string& file, GDALDataset& dataset, const VectorLayer
 
 std::unique_ptr<OGRSpatialReference> spatialReference(const std::string& path,
                                                       const std::string& crsWkt) {
-    if (crsWkt.empty()) return nullptr;
     auto crs = std::make_unique<OGRSpatialReference>();
+    // The GeoPackage's own undefined Cartesian CRS (srs_id -1), which the
+    // driver picks for this local CS by its name: with no CRS at all it would
+    // take the undefined geographic one, and a GIS would read metres as degrees.
+    if (crsWkt.empty()) {
+        crs->SetLocalCS("Undefined Cartesian SRS");
+        return crs;
+    }
     if (crs->importFromWkt(crsWkt.c_str()) != OGRERR_NONE)
         raiseGdalError(path, "the coordinate reference system is not a valid WKT");
     crs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);

@@ -57,7 +57,9 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
                     std::vector<VectorFeature> features);
 
 // Writes the layers, in order, as the GeoPackage at path, every layer in the
-// CRS of crsWkt (empty: without a CRS). The file is written under a temporary
+// CRS of crsWkt; empty gives the GeoPackage's undefined Cartesian CRS
+// (srs_id -1), so that a GIS takes the coordinates for plan metres in an
+// unknown projection and not for degrees. The file is written under a temporary
 // name beside path and renamed to path only when complete, so an existing
 // file at path is replaced whole, and a failure (GisError naming path, and the
 // layer and feature where it applies) leaves no file of the writer behind and
