@@ -284,6 +284,7 @@ TEST(ReportGeoPackage, ABadCrsOptionIsAUsageErrorAndWritesNothing) {
         {{"--crs", "2193"}, "\"2193\" is not of the form EPSG:NNNN"},
         {{"--crs", "EPSG:2193x"}, "is not of the form EPSG:NNNN"},
         {{"--crs", "EPSG:"}, "is not of the form EPSG:NNNN"},
+        {{"--crs", ""}, "\"\" is not of the form EPSG:NNNN"},
         {{"--crs"}, "--crs"},
         {{"--projection", "EPSG:2193"}, "--projection"},
         {{"out/"}, "out/"},
