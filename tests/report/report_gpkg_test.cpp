@@ -1,6 +1,8 @@
 // report.gpkg of a real run of the bundled example, read back with GDAL and
 // held against the files that the run and the report wrote as text.
+#include <cpl_conv.h>
 #include <gtest/gtest.h>
+#include <ogr_spatialref.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -228,32 +230,60 @@ TEST(ReportGeoPackage, LayersHoldWhatTheRunsFilesAndSectionsCsvHold) {
     expectSlotsEqualTheOffsetCsv(layers[4], folder.read("out/offset.csv"));
 }
 
+std::string wkt1Of(const std::string& epsgText) {
+    OGRSpatialReference crs;
+    EXPECT_EQ(OGRERR_NONE, crs.importFromEPSG(std::stoi(epsgText.substr(5))));
+    char* text = nullptr;
+    EXPECT_EQ(OGRERR_NONE, crs.exportToWkt(&text));
+    std::string wkt = text != nullptr ? text : "";
+    CPLFree(text);
+    EXPECT_EQ(0u, wkt.find("PROJCS[")) << wkt;
+    return wkt;
+}
+
 TEST(ReportGeoPackage, CrsComesFromTheOptionElseCrsWktElseNone) {
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
         const char* crsWktOf;  // EPSG text of the crs.wkt written, "" for none
+        bool wkt1;             // crs.wkt in WKT 1, as older tools write it, else WKT 2
         int srsId;
         const char* console;
         const char* page;
     } cases[] = {
+        {"crs.wkt alone, in WKT 1",
+         {},
+         "EPSG:25832",
+         true,
+         25832,
+         "Coordinate reference system from crs.wkt: ETRS89 / UTM zone 32N (EPSG:25832)\n",
+         "from crs.wkt."},
         {"--crs alone",
          {"--crs", "EPSG:2193"},
          "",
+         false,
          2193,
          "Coordinate reference system from --crs: NZGD2000 / New Zealand Transverse Mercator "
          "2000 (EPSG:2193)\n",
          "Coordinates in NZGD2000 / New Zealand Transverse Mercator 2000 (EPSG:2193), from --crs."},
-        {"--crs in lower case", {"--crs=epsg:2193"}, "", 2193, "(EPSG:2193)\n", "(EPSG:2193)"},
+        {"--crs in lower case",
+         {"--crs=epsg:2193"},
+         "",
+         false,
+         2193,
+         "(EPSG:2193)\n",
+         "(EPSG:2193)"},
         {"--crs wins over crs.wkt",
          {"--crs", "EPSG:2193"},
          "EPSG:25832",
+         false,
          2193,
          "(EPSG:2193)\ncrs.wkt is not used: --crs wins over it\n",
          "from --crs."},
         {"neither",
          {},
          "",
+         false,
          -1,
          "No coordinate reference system: no crs.wkt in the working folder and no --crs, so "
          "report.gpkg has none\n",
@@ -263,7 +293,9 @@ TEST(ReportGeoPackage, CrsComesFromTheOptionElseCrsWktElseNone) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         runExample(folder);
-        if (*c.crsWktOf != '\0') folder.write("crs.wkt", gis::crsFromEpsgText(c.crsWktOf).wkt);
+        if (*c.crsWktOf != '\0')
+            folder.write("crs.wkt",
+                         c.wkt1 ? wkt1Of(c.crsWktOf) : gis::crsFromEpsgText(c.crsWktOf).wkt);
         testing::CommandResult report = runReport(folder, c.arguments);
         ASSERT_EQ(0, report.exitStatus) << report.standardError;
         EXPECT_NE(std::string::npos, report.standardOutput.find(c.console))
