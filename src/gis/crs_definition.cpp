@@ -1,5 +1,7 @@
 #include "gis/crs_definition.h"
 
+#include <strings.h>
+
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <ogr_spatialref.h>
