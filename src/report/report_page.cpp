@@ -82,6 +82,7 @@ void appendIntroduction(std::string& page, const ReportInput& in) {
             "&quot; and computed by the run's own steps. Lengths and levels in metres, areas in "
             "square metres. The offset is (DEM area &minus; surveyed area) / wet width; a "
             "negative one is used as 0.</p>\n";
+    if (!in.crsText.empty()) page += "<p class=\"crs\">" + escapeHtml(in.crsText) + "</p>\n";
     int32_t stop = stoppingSection(in.diagnoses);
     if (stop != 0) {
         page += "<p class=\"stop\"><strong>The run stops at section " + sectionLink(stop) +

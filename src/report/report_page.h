@@ -25,6 +25,7 @@ struct ReportInput {
     const WetStationTables& wetTables;
     const std::vector<SectionDiagnosis>& diagnoses;
     DiagnosisTolerances tolerances;
+    std::string crsText;  // the sentence that names the coordinate reference system
 };
 
 std::string reportPage(const ReportInput& input);

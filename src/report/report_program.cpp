@@ -5,8 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "gis/gis_error.h"
+#include "gis/gpkg_writer.h"
 #include "offset/dem_analysis.h"
 #include "offset/surveyed_area.h"
+#include "report/report_crs.h"
+#include "report/report_layers.h"
 #include "report/report_page.h"
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
@@ -57,7 +61,8 @@ void writeWhole(const std::string& path, const std::string& text) {
     });
 }
 
-void report() {
+void report(const ReportOptions& options) {
+    ReportCrs crs = chooseReportCrs(options.crs);
     RunConfig config;
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
                 " in the working directory",
@@ -76,12 +81,18 @@ void report() {
         diagnoseSections(surveyedSet, demSet, results, tolerances);
     std::string pagePath = config.outputPrefix + ReportPageName;
     std::string csvPath = config.outputPrefix + SectionsCsvName;
+    std::string gpkgPath = config.outputPrefix + ReportGpkgName;
+    // The outputs, the GIS layers first: the file most likely to fail leaves,
+    // when it does, every other file of the folder as it was.
+    gis::writeGeoPackage(gpkgPath, reportLayers(surveyedSet, demSet, diagnoses), crs.crs.wkt);
     writeWhole(pagePath, reportPage(ReportInput{config.outputPrefix, surveyedSet, demSet, wetTables,
-                                                diagnoses, tolerances}));
+                                                diagnoses, tolerances, crs.pageText}));
     writeWhole(csvPath, sectionsCsv(diagnoses));
 
     std::printf("Report of %zu sections written to %s\n", diagnoses.size(), pagePath.c_str());
     std::printf("Section table written to %s\n", csvPath.c_str());
+    for (const std::string& line : crs.consoleLines) std::printf("%s\n", line.c_str());
+    std::printf("GIS layers written to %s\n", gpkgPath.c_str());
     if (int32_t stop = stoppingSection(diagnoses); stop != 0) {
         std::printf("Section %d has wet width 0: the run stops there\n", static_cast<int>(stop));
     }
@@ -89,12 +100,14 @@ void report() {
 
 }  // namespace
 
-int runReportProgram() {
+int runReportProgram(const ReportOptions& options) {
     try {
-        report();
+        report(options);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const ReportFailure& failure) {
         std::fprintf(stderr, "trelvane-report: %s\n", failure.message.c_str());
+    } catch (const gis::GisError& error) {
+        std::fprintf(stderr, "trelvane-report: %s\n", error.what());
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "trelvane-report: out of memory\n");
     }

@@ -1,21 +1,25 @@
 // The report program, run after trelvane in the same working directory: it
 // reads "Trelvane.txt" and the two densified files that the run wrote under
 // the output prefix, computes every section with the run's own steps, and
-// writes "report.html" and "sections.csv" under the same prefix. It writes
+// writes "report.html", "sections.csv" and the GIS layers "report.gpkg" under
+// the same prefix, the layers in the CRS that report_crs chooses. It writes
 // none of the run's files.
 //
 // Unlike the run, it does not stop at a section with wet width 0: it marks
 // that section as the one where the run stops and goes on with the others.
-// A missing configuration or densified file, or any other file error, ends it
-// with one line on standard error and exit status 1.
+// A missing configuration or densified file, an unreadable crs.wkt, or any
+// other file error, ends it with one line on standard error and exit status 1.
 #pragma once
+
+#include "report/report_options.h"
 
 namespace trelvane {
 
 constexpr const char* ReportPageName = "report.html";
 constexpr const char* SectionsCsvName = "sections.csv";
+constexpr const char* ReportGpkgName = "report.gpkg";
 
 // The program: gives the exit status, 0 when both files are written.
-int runReportProgram();
+int runReportProgram(const ReportOptions& options);
 
 }  // namespace trelvane

@@ -24,6 +24,8 @@ std::string csvField(const std::string& text) {
     return quoted + "\"";
 }
 
+}  // namespace
+
 std::string warningTexts(const SectionDiagnosis& d) {
     std::string joined;
     for (const DiagnosisWarning& w : d.warnings) {
@@ -32,8 +34,6 @@ std::string warningTexts(const SectionDiagnosis& d) {
     }
     return joined;
 }
-
-}  // namespace
 
 const std::vector<SummaryColumn>& summaryColumns() {
     static const std::vector<SummaryColumn> columns = {

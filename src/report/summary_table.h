@@ -30,6 +30,9 @@ const std::vector<SummaryColumn>& summaryColumns();
 // A short name of the kind, for the table: "negative offset".
 const char* warningLabel(WarningKind kind);
 
+// The warnings column: every warning's sentence, joined by "; ".
+std::string warningTexts(const SectionDiagnosis& d);
+
 // The whole CSV file: header, then one row per section, lines ended by CR LF.
 std::string sectionsCsv(const std::vector<SectionDiagnosis>& diagnoses);
 

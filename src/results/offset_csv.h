@@ -21,6 +21,25 @@ namespace trelvane {
 // The level of the slot's two rim points, just above 0.
 constexpr double SlotRimLevel = 0.001;
 
+// One line of the file: a surveyed end point and a level of the slot.
+struct SlotCorner {
+    double x;
+    double y;
+    double level;
+};
+
+// The slot of one section, its corners in the order of the file's lines:
+// point 1 at SlotRimLevel and at -offset, then the last point at -offset and
+// at SlotRimLevel. A one-point section has the first two corners only, an
+// empty section none. The level -offset is the offset with its sign bit
+// inverted, so an offset of 0 gives negative zero.
+struct SectionSlot {
+    int32_t cornerCount;
+    SlotCorner corners[4];
+};
+
+SectionSlot sectionSlot(const SectionProfile& section, double offset);
+
 void writeOffsetCsv(const ProfileSet& surveyedSet, const SectionResults& results,
                     const std::string& offsetCsvPath, TextFile& output);
 

@@ -102,12 +102,15 @@ TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
     EXPECT_EQ("", report.standardError);
     EXPECT_EQ(
         "Report of 12 sections written to out/report.html\n"
-        "Section table written to out/sections.csv\n",
+        "Section table written to out/sections.csv\n"
+        "No coordinate reference system: no crs.wkt in the working folder and no --crs, so "
+        "report.gpkg has none\n"
+        "GIS layers written to out/report.gpkg\n",
         report.standardOutput);
-    // The run's files stay as they were; the report adds its two.
+    // The run's files stay as they were; the report adds its three.
     std::map<std::string, std::string> after = folderBytes(folder);
     for (const auto& [name, bytes] : runFiles) EXPECT_EQ(bytes, after[name]) << name;
-    EXPECT_EQ(runFiles.size() + 2, after.size());
+    EXPECT_EQ(runFiles.size() + 3, after.size());
 
     std::string page = folder.read("out/report.html");
     std::map<std::string, Row> csv = csvRows(folder.read("out/sections.csv"));
@@ -192,6 +195,7 @@ TEST(ReportProgram, MissingFilesEndWithAMessageAndStatus1) {
         EXPECT_EQ("", report.standardOutput);
         EXPECT_FALSE(folder.exists("out/report.html"));
         EXPECT_FALSE(folder.exists("out/sections.csv"));
+        EXPECT_FALSE(folder.exists("out/report.gpkg"));
     }
 }
 

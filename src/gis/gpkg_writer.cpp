@@ -1,0 +1,218 @@
+#include "gis/gpkg_writer.h"
+
+#include <unistd.h>
+
+#include <cpl_error.h>
+#include <gdal_priv.h>
+#include <ogr_feature.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "gis/gis_error.h"
+
+namespace trelvane::gis {
+
+namespace {
+
+[[noreturn]] void raiseLayoutError(const std::string& path, const VectorLayer& layer,
+                                   std::size_t feature, const std::string& what) {
+    throw GisError(path + ": layer " + layer.name + ", feature " + std::to_string(feature + 1) +
+                   ": " + what);
+}
+
+bool valueFits(const AttributeValue& value, AttributeType type) {
+    switch (type) {
+        case AttributeType::integer:
+            return std::holds_alternative<int64_t>(value);
+        case AttributeType::real:
+            return std::holds_alternative<double>(value);
+        case AttributeType::text:
+            return std::holds_alternative<std::string>(value);
+    }
+    return false;
+}
+
+void checkFeature(const std::string& path, const VectorLayer& layer, std::size_t i,
+                  const VectorFeature& f) {
+    if (f.values.size() != layer.fields.size())
+        raiseLayoutError(path, layer, i,
+                         std::to_string(f.values.size()) + " values for " +
+                             std::to_string(layer.fields.size()) + " fields");
+    for (std::size_t k = 0; k < f.values.size(); ++k) {
+        if (!std::holds_alternative<std::monostate>(f.values[k]) &&
+            !valueFits(f.values[k], layer.fields[k].type))
+            raiseLayoutError(path, layer, i,
+                             "the value of " + layer.fields[k].name + " is of another type");
+    }
+    std::size_t n = f.vertices.size();
+    bool fits = n == 0 || (layer.geometry == GeometryKind::pointZ ? n == 1 : n >= 2);
+    if (!fits) raiseLayoutError(path, layer, i, std::to_string(n) + " vertices for its geometry");
+}
+
+// GDAL's messages go into the error raised here, not to the console.
+struct QuietGdal {
+    QuietGdal() {
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        CPLErrorReset();
+    }
+    ~QuietGdal() { CPLPopErrorHandler(); }
+    QuietGdal(const QuietGdal&) = delete;
+    QuietGdal& operator=(const QuietGdal&) = delete;
+};
+
+// The temporary file and what SQLite may leave beside it, removed unless the
+// file was renamed into place.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) { removeAll(); }
+    ~TemporaryFile() {
+        if (!kept_) removeAll();
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const std::string& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+  private:
+    void removeAll() const {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            std::remove((path_ + suffix).c_str());
+    }
+    std::string path_;
+    bool kept_ = false;
+};
+
+OGRwkbGeometryType geometryType(GeometryKind kind) {
+    return kind == GeometryKind::pointZ ? wkbPoint25D : wkbLineString25D;
+}
+
+OGRFieldType fieldType(AttributeType type) {
+    switch (type) {
+        case AttributeType::integer:
+            return OFTInteger64;
+        case AttributeType::real:
+            return OFTReal;
+        case AttributeType::text:
+            return OFTString;
+    }
+    return OFTString;
+}
+
+std::unique_ptr<OGRGeometry> geometryOf(const VectorLayer& layer, const VectorFeature& f) {
+    if (layer.geometry == GeometryKind::pointZ) {
+        const Vertex& v = f.vertices.front();
+        return std::make_unique<OGRPoint>(v.x, v.y, v.z);
+    }
+    auto line = std::make_unique<OGRLineString>();
+    line->setNumPoints(static_cast<int>(f.vertices.size()));
+    for (std::size_t i = 0; i < f.vertices.size(); ++i) {
+        const Vertex& v = f.vertices[i];
+        line->setPoint(static_cast<int>(i), v.x, v.y, v.z);
+    }
+    return line;
+}
+
+void setValue(OGRFeature& feature, int field, const AttributeValue& value) {
+    if (const auto* i = std::get_if<int64_t>(&value))
+        feature.SetField(field, static_cast<GIntBig>(*i));
+    else if (const auto* d = std::get_if<double>(&value))
+        feature.SetField(field, *d);
+    else if (const auto* s = std::get_if<std::string>(&value))
+        feature.SetField(field, s->c_str());
+    else
+        feature.SetFieldNull(field);
+}
+
+void writeFeature(const std::string& file, OGRLayer& out, const VectorLayer& layer, std::size_t i) {
+    VectorFeature f = layer.feature(i);
+    checkFeature(file, layer, i, f);
+    OGRFeatureUniquePtr feature(OGRFeature::CreateFeature(out.GetLayerDefn()));
+    for (std::size_t k = 0; k < f.values.size(); ++k)
+        setValue(*feature, static_cast<int>(k), f.values[k]);
+    if (!f.vertices.empty()) feature->SetGeometryDirectly(geometryOf(layer, f).release());
+    if (out.CreateFeature(feature.get()) != OGRERR_NONE)
+        raiseGdalError(file, "cannot write a feature of layer " + layer.name);
+}
+
+void writeLayer(const std::string& file, GDALDataset& dataset, const VectorLayer& layer,
+                OGRSpatialReference* crs) {
+    OGRLayer* out = dataset.CreateLayer(layer.name.c_str(), crs, geometryType(layer.geometry));
+    if (out == nullptr) raiseGdalError(file, "cannot create layer " + layer.name);
+    for (const AttributeField& field : layer.fields) {
+        OGRFieldDefn definition(field.name.c_str(), fieldType(field.type));
+        if (out->CreateField(&definition) != OGRERR_NONE)
+            raiseGdalError(file, "cannot create field " + field.name + " of layer " + layer.name);
+    }
+    // One transaction per layer: SQLite would otherwise commit every feature.
+    if (dataset.StartTransaction() != OGRERR_NONE)
+        raiseGdalError(file, "cannot start writing layer " + layer.name);
+    for (std::size_t i = 0; i < layer.featureCount; ++i) writeFeature(file, *out, layer, i);
+    if (dataset.CommitTransaction() != OGRERR_NONE)
+        raiseGdalError(file, "cannot finish layer " + layer.name);
+}
+
+std::unique_ptr<OGRSpatialReference> spatialReference(const std::string& path,
+                                                      const std::string& crsWkt) {
+    auto crs = std::make_unique<OGRSpatialReference>();
+    // The GeoPackage's own undefined Cartesian CRS (srs_id -1), which the
+    // driver picks for this local CS by its name: with no CRS at all it would
+    // take the undefined geographic one, and a GIS would read metres as degrees.
+    if (crsWkt.empty()) {
+        crs->SetLocalCS("Undefined Cartesian SRS");
+        return crs;
+    }
+    if (crs->importFromWkt(crsWkt.c_str()) != OGRERR_NONE)
+        raiseGdalError(path, "the coordinate reference system is not a valid WKT");
+    crs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    return crs;
+}
+
+// Messages name file, the final path; the dataset is created at temporaryPath.
+void writeDataset(const std::string& file, const std::string& temporaryPath,
+                  const std::vector<VectorLayer>& layers, OGRSpatialReference* crs) {
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+    if (driver == nullptr) raiseGdalError(file, "GDAL has no GeoPackage driver");
+    GDALDatasetUniquePtr dataset(
+        driver->Create(temporaryPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    if (!dataset) raiseGdalError(file, "cannot create the GeoPackage");
+    for (const VectorLayer& layer : layers) writeLayer(file, *dataset, layer, crs);
+    CPLErrorReset();
+    dataset.reset();
+    // Closing writes what SQLite still holds; GDAL 3.6 reports a failure there
+    // only as its last error.
+    if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal)
+        raiseGdalError(file, "cannot complete the GeoPackage");
+}
+
+}  // namespace
+
+VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<AttributeField> fields,
+                    std::vector<VectorFeature> features) {
+    std::size_t count = features.size();
+    auto shared = std::make_shared<const std::vector<VectorFeature>>(std::move(features));
+    return VectorLayer{std::move(name), geometry, std::move(fields), count,
+                       [shared](std::size_t i) { return (*shared)[i]; }};
+}
+
+void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
+                     const std::string& crsWkt) {
+    registerGdal();
+    QuietGdal quiet;
+    std::unique_ptr<OGRSpatialReference> crs = spatialReference(path, crsWkt);
+    // The extension keeps the driver content with the name; the process id
+    // keeps two reports in one folder apart.
+    TemporaryFile temporary(path + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
+    writeDataset(path, temporary.path(), layers, crs.get());
+    if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
+        throw GisError(path +
+                       ": cannot put the written GeoPackage in place: " + std::strerror(errno));
+    temporary.keep();
+}
+
+}  // namespace trelvane::gis

@@ -1,0 +1,72 @@
+// A small GeoPackage writer: layers of 3D lines or 3D points with typed
+// attributes, given as plain values, in one coordinate reference system or
+// none. Nothing of GDAL shows through this header.
+//
+// A layer "thalweg_points" of Point Z with the attributes section (integer),
+// level (real) and note (text), one feature (548629.42, 6172839.91, 16.31)
+// with the values 12, 16.31 and null, reads back from the file as one
+// Point Z feature with section 12, level 16.31 and a null note.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace trelvane::gis {
+
+enum class GeometryKind : uint8_t { lineStringZ, pointZ };
+
+enum class AttributeType : uint8_t { integer, real, text };
+
+struct AttributeField {
+    std::string name;
+    AttributeType type;
+};
+
+// std::monostate is a null value, whatever the field's type.
+using AttributeValue = std::variant<std::monostate, int64_t, double, std::string>;
+
+struct Vertex {
+    double x;
+    double y;
+    double z;
+};
+
+// No vertices: a feature without geometry. A line needs at least two
+// vertices, a point exactly one.
+struct VectorFeature {
+    std::vector<Vertex> vertices;
+    std::vector<AttributeValue> values;  // one per field of the layer, in order
+};
+
+struct VectorLayer {
+    std::string name;
+    GeometryKind geometry;
+    std::vector<AttributeField> fields;
+    std::size_t featureCount;
+    // Feature i of 0..featureCount-1, made as it is written, so that a layer
+    // of long lines is never held whole.
+    std::function<VectorFeature(std::size_t)> feature;
+};
+
+// A layer of features already made.
+VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<AttributeField> fields,
+                    std::vector<VectorFeature> features);
+
+// Writes the layers, in order, as the GeoPackage at path, every layer in the
+// CRS of crsWkt; empty gives the GeoPackage's undefined Cartesian CRS
+// (srs_id -1), so that a GIS takes the coordinates for plan metres in an
+// unknown projection and not for degrees. The file is written under a temporary
+// name beside path and renamed to path only when complete, so an existing
+// file at path is replaced whole, and a failure (GisError naming path, and the
+// layer and feature where it applies) leaves no file of the writer behind and
+// path as it was. A value whose type does not fit its field, a feature with
+// the wrong number of values or a geometry of the wrong number of vertices is
+// such a failure.
+void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
+                     const std::string& crsWkt);
+
+}  // namespace trelvane::gis

@@ -1,0 +1,33 @@
+// The coordinate reference system of the report's GIS layers, and what the
+// report says about it.
+//
+// An explicit --crs wins: it is what the person running the report asked for
+// now, where "crs.wkt" in the working folder is what an earlier step left
+// there (trelvane-prepare writes it with the DEM's CRS). Without --crs the
+// report takes crs.wkt when the folder has one, and else writes its layers
+// without a CRS. With --crs EPSG:2193 the console line reads
+//   Coordinate reference system from --crs: NZGD2000 / New Zealand Transverse
+//   Mercator 2000 (EPSG:2193)
+// followed, when crs.wkt is there too, by a line saying that it is not used.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gis/crs_definition.h"
+
+namespace trelvane {
+
+constexpr const char* CrsFileName = "crs.wkt";
+
+struct ReportCrs {
+    gis::CrsDefinition crs;                 // wkt empty: none
+    std::vector<std::string> consoleLines;  // what the program says about it
+    std::string pageText;                   // the sentence of the HTML page
+};
+
+// crsOption: the text given with --crs, empty when none. GisError when
+// --crs is not an EPSG code or crs.wkt cannot be read or holds no CRS.
+ReportCrs chooseReportCrs(const std::string& crsOption, const std::string& crsFile = CrsFileName);
+
+}  // namespace trelvane

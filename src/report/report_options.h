@@ -1,0 +1,22 @@
+// The command line of trelvane-report:
+//   trelvane-report [--crs EPSG:NNNN]
+// Without options it writes its files in the CRS of crs.wkt when the working
+// folder has one, else without a CRS; --crs names the CRS instead.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace trelvane {
+
+struct ReportOptions {
+    std::string crs;  // as given with --crs; empty when not given
+};
+
+// Parses the command line into options. Gives the exit status to end with at
+// once: 0 after --help, 2 after a usage error (an unknown option, an extra
+// argument, a --crs that is not an EPSG code), its message written; nullopt to
+// go on with the report.
+std::optional<int> parseReportOptions(int argc, char** argv, ReportOptions& options);
+
+}  // namespace trelvane

@@ -1,0 +1,34 @@
+// A GeoPackage read back with GDAL into plain values, for the tests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gis/gpkg_writer.h"
+
+namespace trelvane::testing {
+
+struct ReadFeature {
+    std::vector<gis::Vertex> vertices;  // none for a feature without geometry
+    std::map<std::string, gis::AttributeValue> values;
+};
+
+struct ReadLayer {
+    std::string name;
+    std::string geometryType;  // GDAL's name of it: "3D Line String", "3D Point"
+    int srsId = 0;             // as the file's contents table gives it; -1: undefined Cartesian
+    std::string crsName;
+    std::string crsEpsgCode;  // "" when the CRS has none
+    std::vector<std::string> fieldNames;
+    std::vector<gis::AttributeType> fieldTypes;
+    std::vector<ReadFeature> features;
+};
+
+// Every layer in file order; fails the calling test when GDAL cannot open it.
+std::vector<ReadLayer> readGeoPackage(const std::string& path);
+
+// The layer of that name; throws, failing the test, when there is none.
+const ReadLayer& layerNamed(const std::vector<ReadLayer>& layers, const std::string& name);
+
+}  // namespace trelvane::testing

@@ -1,0 +1,167 @@
+#include "gis/gpkg_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gis/crs_definition.h"
+#include "gis/gis_error.h"
+#include "gis/gpkg_reading.h"
+#include "support/program_run.h"
+
+namespace trelvane::gis {
+namespace {
+
+using testing::readGeoPackage;
+using testing::TempFolder;
+
+// Two layers that hold every geometry and attribute type, a null of each
+// type, a feature without geometry, and reals that need all their digits.
+std::vector<VectorLayer> sampleLayers() {
+    std::vector<AttributeField> fields = {{"section", AttributeType::integer},
+                                          {"level", AttributeType::real},
+                                          {"note", AttributeType::text}};
+    std::vector<VectorFeature> lines = {
+        {{{548654.835, 6172843.391, 19.859}, {548651.488, 6172842.919, 0.1 + 0.2}},
+         {int64_t{12}, -0.450504006433819, std::string("negative offset; \"quoted\"")}},
+        {{}, {int64_t{-3000000000}, std::monostate{}, std::string("no geometry")}},
+        {{{0, 0, -0.0}, {1, 1, 1e-300}, {2, 0, 1e300}},
+         {std::monostate{}, 5e-324, std::monostate{}}},
+    };
+    std::vector<VectorFeature> points = {{{{1.5, -2.5, 3.25}}, {int64_t{1}, 16.31, std::string()}}};
+    return {layerOf("profiles", GeometryKind::lineStringZ, fields, lines),
+            layerOf("thalweg_points", GeometryKind::pointZ, fields, points)};
+}
+
+void expectSameVertices(const std::vector<Vertex>& expected, const std::vector<Vertex>& got) {
+    ASSERT_EQ(expected.size(), got.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(i));
+        EXPECT_EQ(expected[i].x, got[i].x);
+        EXPECT_EQ(expected[i].y, got[i].y);
+        EXPECT_EQ(expected[i].z, got[i].z);
+    }
+}
+
+TEST(GeoPackageWriter, LayersReadBackWithTheirGeometryAttributesAndCrs) {
+    struct Case {
+        const char* crs;  // "" for none
+    } cases[] = {{""}, {"EPSG:2193"}, {"EPSG:4326"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("CRS ") + c.crs);
+        TempFolder folder;
+        std::string path = (folder.path() / "layers.gpkg").string();
+        std::string wkt = *c.crs == '\0' ? "" : crsFromEpsgText(c.crs).wkt;
+        std::vector<VectorLayer> layers = sampleLayers();
+        writeGeoPackage(path, layers, wkt);
+        EXPECT_EQ(std::vector<std::string>{"layers.gpkg"}, folder.files());
+
+        std::vector<testing::ReadLayer> read = readGeoPackage(path);
+        ASSERT_EQ(2u, read.size());
+        EXPECT_EQ("3D Line String", read[0].geometryType);
+        EXPECT_EQ("3D Point", read[1].geometryType);
+        for (std::size_t l = 0; l < 2; ++l) {
+            SCOPED_TRACE(layers[l].name);
+            EXPECT_EQ(layers[l].name, read[l].name);
+            if (*c.crs == '\0') {
+                EXPECT_EQ(-1, read[l].srsId);
+                EXPECT_EQ("Undefined Cartesian SRS", read[l].crsName);
+            } else {
+                EXPECT_EQ(std::stoi(std::string(c.crs).substr(5)), read[l].srsId);
+                EXPECT_EQ(std::string(c.crs).substr(5), read[l].crsEpsgCode);
+            }
+            EXPECT_EQ((std::vector<std::string>{"section", "level", "note"}), read[l].fieldNames);
+            EXPECT_EQ((std::vector<AttributeType>{AttributeType::integer, AttributeType::real,
+                                                  AttributeType::text}),
+                      read[l].fieldTypes);
+            ASSERT_EQ(layers[l].featureCount, read[l].features.size());
+            for (std::size_t i = 0; i < layers[l].featureCount; ++i) {
+                SCOPED_TRACE("feature " + std::to_string(i));
+                VectorFeature written = layers[l].feature(i);
+                expectSameVertices(written.vertices, read[l].features[i].vertices);
+                for (std::size_t k = 0; k < 3; ++k)
+                    EXPECT_EQ(written.values[k],
+                              read[l].features[i].values[layers[l].fields[k].name])
+                        << layers[l].fields[k].name;
+            }
+        }
+    }
+}
+
+TEST(GeoPackageWriter, AnExistingFileIsReplacedWhole) {
+    TempFolder folder;
+    std::string path = (folder.path() / "report.gpkg").string();
+    folder.write("report.gpkg", "not a GeoPackage at all");
+    writeGeoPackage(path, sampleLayers(), "");
+    // A second write with one other layer: the driver would add it to the
+    // old file; the writer leaves only the new one.
+    std::vector<VectorLayer> other = {
+        layerOf("slots", GeometryKind::lineStringZ, {}, {{{{0, 0, 0}, {1, 0, 0}}, {}}})};
+    writeGeoPackage(path, other, "");
+    std::vector<testing::ReadLayer> read = readGeoPackage(path);
+    ASSERT_EQ(1u, read.size());
+    EXPECT_EQ("slots", read[0].name);
+    EXPECT_EQ(1u, read[0].features.size());
+    EXPECT_EQ(std::vector<std::string>{"report.gpkg"}, folder.files());
+}
+
+TEST(GeoPackageWriter, AFailureLeavesThePathAsItWasAndNoOtherFile) {
+    auto withFeature = [](GeometryKind kind, VectorFeature feature) {
+        return std::vector<VectorLayer>{
+            layerOf("good", GeometryKind::pointZ, {}, {{{{0, 0, 0}}, {}}}),
+            layerOf("bad", kind, {{"section", AttributeType::integer}}, {std::move(feature)})};
+    };
+    struct Case {
+        const char* name;
+        std::vector<VectorLayer> layers;
+        std::string crsWkt;
+        const char* message;
+    } cases[] = {
+        {"a real in an integer field", withFeature(GeometryKind::pointZ, {{{0, 0, 0}}, {2.5}}), "",
+         "layer bad, feature 1: the value of section is of another type"},
+        {"a value missing", withFeature(GeometryKind::pointZ, {{{0, 0, 0}}, {}}), "",
+         "layer bad, feature 1: 0 values for 1 fields"},
+        {"a line of one vertex",
+         withFeature(GeometryKind::lineStringZ, {{{0, 0, 0}}, {int64_t{1}}}), "",
+         "layer bad, feature 1: 1 vertices for its geometry"},
+        {"a point of two vertices",
+         withFeature(GeometryKind::pointZ, {{{0, 0, 0}, {1, 1, 1}}, {int64_t{1}}}), "",
+         "layer bad, feature 1: 2 vertices for its geometry"},
+        {"a CRS that is not WKT", sampleLayers(), "PROJCRS[nonsense", "not a valid WKT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("report.gpkg", "the previous file");
+        std::string path = (folder.path() / "report.gpkg").string();
+        try {
+            writeGeoPackage(path, c.layers, c.crsWkt);
+            ADD_FAILURE() << "no error";
+        } catch (const GisError& error) {
+            std::string message = error.what();
+            EXPECT_EQ(0u, message.find(path + ": ")) << message;
+            EXPECT_NE(std::string::npos, message.find(c.message)) << message;
+        }
+        EXPECT_EQ(std::vector<std::string>{"report.gpkg"}, folder.files());
+        EXPECT_EQ("the previous file", folder.read("report.gpkg"));
+    }
+}
+
+TEST(GeoPackageWriter, APathThatCannotTakeTheFileGivesAnErrorAndLeavesNothing) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "taken" / "report.gpkg" / "inside");
+    struct Case {
+        std::string path;
+    } cases[] = {{(folder.path() / "missing" / "report.gpkg").string()},
+                 {(folder.path() / "taken" / "report.gpkg").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_THROW(writeGeoPackage(c.path, sampleLayers(), ""), GisError);
+    }
+    EXPECT_TRUE(folder.files().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "taken" / "report.gpkg" / "inside"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
+}  // namespace
+}  // namespace trelvane::gis
