@@ -14,6 +14,7 @@
 #include "run/run_state.h"
 #include "store/densified_loading.h"
 #include "textio/run_error.h"
+#include "textio/same_file.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
@@ -66,8 +67,11 @@ void report() {
     ProfileSet& demSet = allocateZeroFilled<ProfileSet>();
     SectionResults& results = allocateZeroFilled<SectionResults>();
     WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
-    loadDensified(config.outputPrefix + "SURVEYED_interpolated.out", surveyedSet, true);
-    loadDensified(config.outputPrefix + "DEM_interpolated.out", demSet, false);
+    std::string surveyedPath = config.outputPrefix + "SURVEYED_interpolated.out";
+    std::string demPath = config.outputPrefix + "DEM_interpolated.out";
+    loadDensified(surveyedPath, surveyedSet, true);
+    loadDensified(demPath, demSet, false);
+    const std::vector<std::string> readFiles = {RunConfigFileName, surveyedPath, demPath};
     analyseDemSections(surveyedSet, demSet, results, wetTables);
     alignSurveyedSections(surveyedSet, demSet, results, wetTables);
 
@@ -76,6 +80,9 @@ void report() {
         diagnoseSections(surveyedSet, demSet, results, tolerances);
     std::string pagePath = config.outputPrefix + ReportPageName;
     std::string csvPath = config.outputPrefix + SectionsCsvName;
+    // Every output is checked before the first is written, so a refused one
+    // leaves the folder as it was.
+    for (const std::string& output : {pagePath, csvPath}) refuseOutputOverInput(output, readFiles);
     writeWhole(pagePath, reportPage(ReportInput{config.outputPrefix, surveyedSet, demSet, wetTables,
                                                 diagnoses, tolerances}));
     writeWhole(csvPath, sectionsCsv(diagnoses));
@@ -88,6 +95,14 @@ void report() {
 }
 
 }  // namespace
+
+void refuseOutputOverInput(const std::string& outputPath,
+                           const std::vector<std::string>& readFiles) {
+    if (const std::string* input = sameFileAmong(outputPath, readFiles)) {
+        throw ReportFailure{"cannot write " + outputPath + ": it is the same file as " + *input +
+                            ", which the report reads"};
+    }
+}
 
 int runReportProgram() {
     try {
