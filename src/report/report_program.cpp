@@ -18,6 +18,7 @@
 #include "run/run_state.h"
 #include "store/densified_loading.h"
 #include "textio/run_error.h"
+#include "textio/same_file.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
@@ -71,8 +72,12 @@ void report(const ReportOptions& options) {
     ProfileSet& demSet = allocateZeroFilled<ProfileSet>();
     SectionResults& results = allocateZeroFilled<SectionResults>();
     WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
-    loadDensified(config.outputPrefix + "SURVEYED_interpolated.out", surveyedSet, true);
-    loadDensified(config.outputPrefix + "DEM_interpolated.out", demSet, false);
+    std::string surveyedPath = config.outputPrefix + "SURVEYED_interpolated.out";
+    std::string demPath = config.outputPrefix + "DEM_interpolated.out";
+    loadDensified(surveyedPath, surveyedSet, true);
+    loadDensified(demPath, demSet, false);
+    std::vector<std::string> readFiles = {RunConfigFileName, surveyedPath, demPath};
+    if (options.crs.empty()) readFiles.push_back(CrsFileName);
     analyseDemSections(surveyedSet, demSet, results, wetTables);
     alignSurveyedSections(surveyedSet, demSet, results, wetTables);
 
@@ -82,6 +87,10 @@ void report(const ReportOptions& options) {
     std::string pagePath = config.outputPrefix + ReportPageName;
     std::string csvPath = config.outputPrefix + SectionsCsvName;
     std::string gpkgPath = config.outputPrefix + ReportGpkgName;
+    // Every output is checked before the first is written, so a refused one
+    // leaves the folder as it was.
+    for (const std::string& output : {gpkgPath, pagePath, csvPath})
+        refuseOutputOverInput(output, readFiles);
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     gis::writeGeoPackage(gpkgPath, reportLayers(surveyedSet, demSet, diagnoses), crs.crs.wkt);
@@ -99,6 +108,14 @@ void report(const ReportOptions& options) {
 }
 
 }  // namespace
+
+void refuseOutputOverInput(const std::string& outputPath,
+                           const std::vector<std::string>& readFiles) {
+    if (const std::string* input = sameFileAmong(outputPath, readFiles)) {
+        throw ReportFailure{"cannot write " + outputPath + ": it is the same file as " + *input +
+                            ", which the report reads"};
+    }
+}
 
 int runReportProgram(const ReportOptions& options) {
     try {

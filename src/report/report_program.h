@@ -11,6 +11,9 @@
 // other file error, ends it with one line on standard error and exit status 1.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "report/report_options.h"
 
 namespace trelvane {
@@ -21,5 +24,14 @@ constexpr const char* ReportGpkgName = "report.gpkg";
 
 // The program: gives the exit status, 0 when both files are written.
 int runReportProgram(const ReportOptions& options);
+
+// Called before the report writes an output: when outputPath names the same
+// file as one of the files the report read (through any symbolic or hard
+// link), it ends the report, under runReportProgram, with
+//   trelvane-report: cannot write out/report.html: it is the same file as
+//   Trelvane.txt, which the report reads
+// and nothing written. A path that does not exist yet is never one of them.
+void refuseOutputOverInput(const std::string& outputPath,
+                           const std::vector<std::string>& readFiles);
 
 }  // namespace trelvane

@@ -1,6 +1,8 @@
 #include "run/run_driver.h"
 
 #include <new>
+#include <string>
+#include <utility>
 
 #include "offset/dem_analysis.h"
 #include "offset/offsets.h"
@@ -36,15 +38,32 @@ std::string demDensifiedPath(const RunConfig& config) {
     return config.outputPrefix + "DEM_interpolated.out";
 }
 
+// No output of the run may write over the files it reads: "Trelvane.txt",
+// read again before the result files, and both input point files, the DEM one
+// before it is read too.
+void guardRunInputs(TextFile& output, const RunConfig& config) {
+    output.guardedInputs = {RunConfigFileName, config.inputPrefix + config.surveyedFileName,
+                            config.inputPrefix + config.demFileName};
+}
+
+// A densified file is an input from its creation on: the run reads it back and
+// holds it open to the end, and trelvane-report reads it after the run.
+void guardDensifiedFile(TextFile& output, std::string path) {
+    output.guardedInputs.push_back(std::move(path));
+}
+
 }  // namespace
 
 void runSteps(RunState& state) {
     RunConfig& config = state.config;
     readRunConfig(config);
+    guardRunInputs(state.outputFile, config);
     densifyPointFile(config.inputPrefix + config.surveyedFileName, surveyedDensifiedPath(config),
                      state.outputFile);
+    guardDensifiedFile(state.outputFile, surveyedDensifiedPath(config));
     densifyPointFile(config.inputPrefix + config.demFileName, demDensifiedPath(config),
                      state.outputFile);
+    guardDensifiedFile(state.outputFile, demDensifiedPath(config));
     openDensifiedFile(state.surveyedDensifiedFile, surveyedDensifiedPath(config));
     openDensifiedFile(state.demDensifiedFile, demDensifiedPath(config));
     writeConsoleLineChecked("Reading " + config.inputPrefix + config.surveyedFileName);

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "textio/run_error.h"
+#include "textio/same_file.h"
 
 namespace trelvane {
 
@@ -21,6 +23,11 @@ namespace {
 
 // The file that the run writes at the moment, if any.
 TextFile* pendingOutput = nullptr;
+
+// The report's message for ioResult where the code's own would not say
+// which file it was: set with ioResult by a refused creation, and cleared by
+// the check that follows it.
+std::string ioResultMessage;
 
 // Large and page-aligned: reading from the page cache into an aligned buffer
 // is markedly faster than into one at malloc's offset for large blocks.
@@ -51,6 +58,15 @@ bool folderOfPathExists(std::string_view path) {
 
 void failWithErrno(std::string_view path) {
     ioResult = ioCodeFromErrno(errno, path);
+}
+
+// Writing over an input would lose it, or feed a reader its own output: the
+// file may not be opened as asked, like a read-only one.
+void refuseOutputOverInput(std::string_view path) {
+    ioResult = CodeFileAccessDenied;
+    ioResultMessage = "Output file ";
+    ioResultMessage += path;
+    ioResultMessage += " is also an input of this run.";
 }
 
 // A path with a NUL byte would reach the file system cut at that byte and name
@@ -137,8 +153,10 @@ void writeOutPendingOutput() {
 void raiseIoResult() {
     int32_t code = ioResult;
     ioResult = 0;
+    std::string message = ioResultMessage.empty() ? fileErrorMessage(code) : ioResultMessage;
+    ioResultMessage.clear();
     auto position = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-    throw RunError{"FileError", fileErrorMessage(code), position};
+    throw RunError{"FileError", std::move(message), position};
 }
 
 int32_t ioCodeFromErrno(int error, std::string_view path) {
@@ -204,6 +222,10 @@ void createForWriting(TextFile& file, std::string_view path) {
     // path that is too long creates and changes nothing.
     if (path.size() > MaxPathLength || !isUsablePath(path)) {
         ioResult = CodeInvalidFilename;
+        return;
+    }
+    if (sameFileAmong(path, file.guardedInputs) != nullptr) {
+        refuseOutputOverInput(path);
         return;
     }
     std::string cPath(path);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trelvane {
 
@@ -39,6 +40,9 @@ struct TextFile {
     std::size_t position = 0;                // next byte to read, or end of the bytes to write
     std::size_t length = 0;                  // bytes held when reading
     NumberLineLayout* lineLayout = nullptr;  // of the last plain number line read, owned
+    // Files that no creation through this file may write over: the inputs of
+    // the program that writes through it. See createForWriting.
+    std::vector<std::string> guardedInputs;
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;
@@ -65,8 +69,14 @@ inline void checkIoResult() {
 // the path does not exist" (3).
 int32_t ioCodeFromErrno(int error, std::string_view path);
 
-void openForReading(TextFile& file, std::string_view path);    // "" is standard input
-void createForWriting(TextFile& file, std::string_view path);  // "" is standard output
+void openForReading(TextFile& file, std::string_view path);  // "" is standard input
+
+// "" is standard output. A path that names the same file as one of the file's
+// guardedInputs, through any symbolic or hard link, is neither created nor
+// emptied: ioResult becomes 5, access denied, and the check's report says
+//   Output file out/thalweg.out is also an input of this run.
+// A path that does not exist yet is no input, whatever the guarded files.
+void createForWriting(TextFile& file, std::string_view path);
 void closeFile(TextFile& file);
 
 bool atEndOfFile(TextFile& file);

@@ -221,5 +221,44 @@ TEST(TextFileErrors, ErrnoMapping) {
     EXPECT_EQ(3, ioCodeFromErrno(ENOENT, "/no-such-folder-here/x"));
 }
 
+TEST(TextFileErrors, CreationRefusesEveryPathOfAGuardedInput) {
+    TempFolder folder;
+    auto at = [&](const std::string& name) { return (folder.path() / name).string(); };
+    folder.write("input.txt", "precious");
+    ASSERT_EQ(0, ::symlink("input.txt", at("soft").c_str()));
+    ASSERT_EQ(0, ::link(at("input.txt").c_str(), at("hard").c_str()));
+    TextFile file;
+    file.guardedInputs = {at("absent.txt"), at("input.txt")};
+    for (const char* name : {"input.txt", "soft", "hard"}) {
+        SCOPED_TRACE(name);
+        createForWriting(file, at(name));
+        EXPECT_EQ(5, ioResult);
+        EXPECT_EQ(FileMode::closed, file.mode);
+        try {
+            checkIoResult();
+            FAIL() << "no file error raised";
+        } catch (const RunError& error) {
+            EXPECT_STREQ("FileError", error.kind);
+            EXPECT_EQ("Output file " + at(name) + " is also an input of this run.", error.message);
+        }
+        EXPECT_EQ("precious", folder.read("input.txt"));
+    }
+    // The message belongs to the refusal alone: the next failure has its own.
+    createForWriting(file, at("nofolder/out.txt"));
+    EXPECT_EQ(3, ioResult);
+    try {
+        checkIoResult();
+        FAIL() << "no file error raised";
+    } catch (const RunError& error) {
+        EXPECT_EQ("Invalid filename", error.message);
+    }
+    // A guarded input that does not exist yet guards nothing.
+    createForWriting(file, at("absent.txt"));
+    writeText(file, "new");
+    closeFile(file);
+    EXPECT_EQ(0, ioResult);
+    EXPECT_EQ("new", folder.read("absent.txt"));
+}
+
 }  // namespace
 }  // namespace trelvane

@@ -1,0 +1,71 @@
+// trelvane-report never writes over a file that it read: an output whose path
+// names "Trelvane.txt" or a densified file, through a symbolic or a hard
+// link, or the crs.wkt it takes its CRS from, ends the report with one message before anything is
+// written. The bundled example's densified files lie on both sides of the text files' buffer (1
+// MiB): about 0.2 MB surveyed, 1.06 MB DEM.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "gis/crs_transform.h"
+#include "report/command_run.h"
+#include "report/report_crs.h"
+#include "report/report_program.h"
+#include "support/program_run.h"
+
+namespace trelvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// Every file below the folder, read through any link.
+std::map<std::string, std::string> folderBytes(const TempFolder& folder) {
+    std::map<std::string, std::string> bytes;
+    for (const std::string& name : folder.files()) bytes[name] = folder.read(name);
+    return bytes;
+}
+
+TEST(ReportOutputGuard, AnOutputLinkedToAFileItReadsEndsTheReportWithNothingWritten) {
+    TempFolder run;
+    testing::copyExample(run.path());
+    ASSERT_EQ(0, runTrelvane(run).exitStatus);
+    run.write(CrsFileName, gis::crsWktFromUserInput("EPSG:25832"));
+    const std::string outputs[] = {std::string("out/") + ReportPageName,
+                                   std::string("out/") + SectionsCsvName,
+                                   std::string("out/") + ReportGpkgName};
+    const std::string readFiles[] = {"Trelvane.txt", "out/SURVEYED_interpolated.out",
+                                     "out/DEM_interpolated.out", CrsFileName};
+    for (const std::string& output : outputs) {
+        for (const std::string& target : readFiles) {
+            for (bool symbolic : {true, false}) {
+                SCOPED_TRACE(output + (symbolic ? " symbolic link to " : " hard link to ") +
+                             target);
+                TempFolder folder;
+                fs::copy(run.path(), folder.path(), fs::copy_options::recursive);
+                fs::path link = folder.path() / output;
+                if (symbolic) {
+                    fs::create_symlink(fs::relative(folder.path() / target, link.parent_path()),
+                                       link);
+                } else {
+                    fs::create_hard_link(folder.path() / target, link);
+                }
+                std::map<std::string, std::string> before = folderBytes(folder);
+
+                testing::CommandResult report = testing::runReport(folder.path());
+
+                EXPECT_EQ(1, report.exitStatus);
+                EXPECT_EQ("trelvane-report: cannot write " + output + ": it is the same file as " +
+                              target + ", which the report reads\n",
+                          report.standardError);
+                EXPECT_EQ(std::string::npos, report.standardOutput.find("written"));
+                // Every file as it was, the other output not written either.
+                EXPECT_EQ(before, folderBytes(folder));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trelvane
