@@ -48,8 +48,10 @@ void noteProgramName(const char* argv0) {
     if (path == nullptr || *path == '\0') return;
     const char* slash = std::strrchr(path, '/');
     const char* base = slash != nullptr ? slash + 1 : path;
-    std::strncpy(programName, base, sizeof programName - 1);
-    programName[sizeof programName - 1] = '\0';
+    std::size_t length = std::strlen(base);
+    if (length > sizeof programName - 1) length = sizeof programName - 1;
+    std::memcpy(programName, base, length);
+    programName[length] = '\0';
 }
 
 void floatingPointTrap(int, siginfo_t* info, void*) {
