@@ -190,7 +190,7 @@ void expectThalwegEqualsTheThalwegFile(const ReadLayer& points, const ReadLayer&
 TEST(ReportGeoPackage, LayersHoldWhatTheRunsFilesAndSectionsCsvHold) {
     TempFolder folder;
     runExample(folder);
-    folder.write("crs.wkt", gis::crsFromEpsgText("EPSG:25832").wkt);
+    folder.write("crs.wkt", gis::crsFromUserInput("EPSG:25832").wkt);
     testing::CommandResult report = runReport(folder, {});
     ASSERT_EQ(0, report.exitStatus) << report.standardError;
     EXPECT_NE(std::string::npos,
@@ -295,7 +295,7 @@ TEST(ReportGeoPackage, CrsComesFromTheOptionElseCrsWktElseNone) {
         runExample(folder);
         if (*c.crsWktOf != '\0')
             folder.write("crs.wkt",
-                         c.wkt1 ? wkt1Of(c.crsWktOf) : gis::crsFromEpsgText(c.crsWktOf).wkt);
+                         c.wkt1 ? wkt1Of(c.crsWktOf) : gis::crsFromUserInput(c.crsWktOf).wkt);
         testing::CommandResult report = runReport(folder, c.arguments);
         ASSERT_EQ(0, report.exitStatus) << report.standardError;
         EXPECT_NE(std::string::npos, report.standardOutput.find(c.console))

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <map>
 
-#include "gis/crs_transform.h"
+#include "gis/crs_definition.h"
 #include "report/command_run.h"
 #include "report/report_crs.h"
 #include "report/report_program.h"
@@ -31,7 +31,7 @@ TEST(ReportOutputGuard, AnOutputLinkedToAFileItReadsEndsTheReportWithNothingWrit
     TempFolder run;
     testing::copyExample(run.path());
     ASSERT_EQ(0, runTrelvane(run).exitStatus);
-    run.write(CrsFileName, gis::crsWktFromUserInput("EPSG:25832"));
+    run.write(CrsFileName, gis::crsFromUserInput("EPSG:25832").wkt);
     const std::string outputs[] = {std::string("out/") + ReportPageName,
                                    std::string("out/") + SectionsCsvName,
                                    std::string("out/") + ReportGpkgName};
