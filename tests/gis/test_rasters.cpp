@@ -64,6 +64,15 @@ void writeRaster(const std::string& path, const TestRaster& raster,
     GDALClose(dataset);
 }
 
+void writeRasterAtCentres(const std::string& path, const TestRaster& raster,
+                          const std::function<double(double x, double y)>& level) {
+    writeRaster(path, raster, [&](int column, int row) {
+        const std::array<double, 2> centre =
+            planPosition(raster.geoTransform, column + 0.5, row + 0.5);
+        return level(centre[0], centre[1]);
+    });
+}
+
 std::array<double, 2> planPosition(const std::array<double, 6>& g, double pixel, double line) {
     return {g[0] + pixel * g[1] + line * g[2], g[3] + pixel * g[4] + line * g[5]};
 }
