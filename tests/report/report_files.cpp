@@ -23,6 +23,12 @@ double number(const std::string& text) {
 const std::vector<std::string> ReportLayerNames = {"sections", "dem_profiles", "thalweg",
                                                    "thalweg_points", "slots"};
 
+std::map<std::string, std::string> folderBytes(const TempFolder& folder) {
+    std::map<std::string, std::string> bytes;
+    for (const std::string& name : folder.files()) bytes[name] = folder.read(name);
+    return bytes;
+}
+
 std::vector<std::string> textLines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);

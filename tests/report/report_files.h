@@ -9,11 +9,15 @@
 
 #include "gis/gpkg_reading.h"
 #include "gis/gpkg_writer.h"
+#include "support/program_run.h"
 
 namespace trelvane::testing {
 
 // The layers of report.gpkg, in file order.
 extern const std::vector<std::string> ReportLayerNames;
+
+// Every file below the folder, read through any link, by relative path.
+std::map<std::string, std::string> folderBytes(const TempFolder& folder);
 
 // The lines of a text, each without its LF or CR LF.
 std::vector<std::string> textLines(const std::string& text);

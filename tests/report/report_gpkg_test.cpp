@@ -24,6 +24,7 @@ using gis::AttributeValue;
 using testing::densifiedLines;
 using testing::expectNear;
 using testing::expectSectionsEqualTheCsv;
+using testing::folderBytes;
 using testing::ReadLayer;
 using testing::ReportLayerNames;
 using testing::separatedFields;
@@ -36,12 +37,6 @@ double number(const std::string& text) {
 
 std::string runDigits(double value, int w, int d) {
     return fixedText(value, w, d);
-}
-
-std::map<std::string, std::string> folderBytes(const TempFolder& folder) {
-    std::map<std::string, std::string> bytes;
-    for (const std::string& name : folder.files()) bytes[name] = folder.read(name);
-    return bytes;
 }
 
 void runExample(const TempFolder& folder) {

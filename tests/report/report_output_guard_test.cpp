@@ -11,6 +11,7 @@
 #include "gis/crs_definition.h"
 #include "report/command_run.h"
 #include "report/report_crs.h"
+#include "report/report_files.h"
 #include "report/report_program.h"
 #include "support/program_run.h"
 
@@ -18,14 +19,8 @@ namespace trelvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::folderBytes;
 using testing::TempFolder;
-
-// Every file below the folder, read through any link.
-std::map<std::string, std::string> folderBytes(const TempFolder& folder) {
-    std::map<std::string, std::string> bytes;
-    for (const std::string& name : folder.files()) bytes[name] = folder.read(name);
-    return bytes;
-}
 
 TEST(ReportOutputGuard, AnOutputLinkedToAFileItReadsEndsTheReportWithNothingWritten) {
     TempFolder run;

@@ -13,6 +13,7 @@ namespace trelvane {
 namespace {
 
 using testing::crlfLines;
+using testing::folderBytes;
 using testing::runConfig;
 using testing::TempFolder;
 using testing::textLines;
@@ -75,12 +76,6 @@ std::map<std::string, std::string> slotLevels(const std::string& page) {
         levels[(*f)[1]] = (*f)[2];
     }
     return levels;
-}
-
-std::map<std::string, std::string> folderBytes(const TempFolder& folder) {
-    std::map<std::string, std::string> bytes;
-    for (const std::string& name : folder.files()) bytes[name] = folder.read(name);
-    return bytes;
 }
 
 TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
