@@ -1,5 +1,6 @@
 #include "gis/test_rasters.h"
 
+#include <cpl_conv.h>
 #include <ogr_srs_api.h>
 
 #include <stdexcept>
@@ -75,6 +76,21 @@ void writeRasterAtCentres(const std::string& path, const TestRaster& raster,
 
 std::array<double, 2> planPosition(const std::array<double, 6>& g, double pixel, double line) {
     return {g[0] + pixel * g[1] + line * g[2], g[3] + pixel * g[4] + line * g[5]};
+}
+
+std::string rasterCrsWkt(const std::string& path) {
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (dataset == nullptr) throw std::runtime_error("test raster: cannot open " + path);
+    std::string wkt;
+    if (OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset)) {
+        char* text = nullptr;
+        const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+        if (OSRExportToWktEx(crs, &text, options) == OGRERR_NONE && text != nullptr) wkt = text;
+        CPLFree(text);
+    }
+    GDALClose(dataset);
+    return wkt;
 }
 
 std::vector<double> readWholeBand(const std::string& path) {

@@ -41,6 +41,9 @@ void writeRasterAtCentres(const std::string& path, const TestRaster& raster,
 // The plan position of pixel/line position (pixel, line) under g.
 std::array<double, 2> planPosition(const std::array<double, 6>& g, double pixel, double line);
 
+// The WKT 2 of the raster's CRS, "" when it has none.
+std::string rasterCrsWkt(const std::string& path);
+
 // Every cell of band 1, row by row, in one RasterIO of the whole raster.
 std::vector<double> readWholeBand(const std::string& path);
 
