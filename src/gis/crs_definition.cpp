@@ -1,29 +1,29 @@
 #include "gis/crs_definition.h"
 
-#include <strings.h>
-
 #include <cpl_conv.h>
-#include <cpl_error.h>
 #include <ogr_spatialref.h>
 
-#include <cctype>
-#include <cstring>
-
 #include "gis/gis_error.h"
+#include "gis/quiet_gdal_errors.h"
 
 namespace trelvane::gis {
 
 namespace {
 
-struct QuietErrors {
-    QuietErrors() {
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietErrors() { CPLPopErrorHandler(); }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-};
+// GDAL's reason, or ours when it gives none.
+std::string whyUnreadable(const std::string& text) {
+    if (text.empty()) return "no CRS given";
+    const char* message = CPLGetLastErrorMsg();
+    if (message != nullptr && *message != '\0') return message;
+    return "not a CRS that GDAL reads (give EPSG:NNNN, a WKT or a PROJ string)";
+}
+
+// Text given by the user, shortened for a message (a WKT can be long).
+std::string quoted(const std::string& text) {
+    constexpr std::size_t Shown = 60;
+    if (text.size() <= Shown) return "\"" + text + "\"";
+    return "\"" + text.substr(0, Shown) + "...\"";
+}
 
 std::string epsgCodeOf(const OGRSpatialReference& srs) {
     const char* authority = srs.GetAuthorityName(nullptr);
@@ -37,52 +37,35 @@ std::string epsgCodeOf(const OGRSpatialReference& srs) {
     return code != nullptr ? code : "";
 }
 
-CrsDefinition definitionOf(const OGRSpatialReference& srs) {
+CrsDefinition definitionOf(const OGRSpatialReference& srs, const std::string& what) {
     CrsDefinition crs;
-    char* wkt = nullptr;
-    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
-    if (srs.exportToWkt(&wkt, options) != OGRERR_NONE || wkt == nullptr) {
-        CPLFree(wkt);
-        throw GisError("cannot write the coordinate reference system as WKT: " + lastGdalMessage());
-    }
-    crs.wkt = wkt;
-    CPLFree(wkt);
+    crs.wkt = wktOf(srs);
+    if (crs.wkt.empty()) throw GisError("cannot write " + what + " as WKT: " + lastGdalMessage());
     const char* name = srs.GetName();
     crs.name = name != nullptr ? name : "unnamed";
     crs.epsgCode = epsgCodeOf(srs);
+    crs.geographic = srs.IsGeographic();
     return crs;
-}
-
-bool isEpsgForm(const std::string& text) {
-    constexpr std::size_t prefix = 5;  // "EPSG:"
-    if (text.size() <= prefix || text.size() > prefix + 9) return false;
-    if (strncasecmp(text.c_str(), "EPSG:", prefix) != 0) return false;
-    for (std::size_t i = prefix; i < text.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    return true;
 }
 
 }  // namespace
 
-CrsDefinition crsFromEpsgText(const std::string& text) {
-    if (!isEpsgForm(text))
-        throw GisError("\"" + text + "\" is not of the form EPSG:NNNN (say EPSG:2193)");
-    QuietErrors quiet;
+CrsDefinition crsFromUserInput(const std::string& text) {
+    const QuietGdalErrors quiet;
     OGRSpatialReference srs;
-    if (srs.importFromEPSG(std::stoi(text.substr(5))) != OGRERR_NONE)
-        throw GisError(text + " is not a coordinate reference system of the EPSG database");
-    return definitionOf(srs);
+    requireSpatialReference(text, "", srs);
+    return definitionOf(srs, "the CRS " + quoted(text));
 }
 
 CrsDefinition crsFromWkt(const std::string& wkt, const std::string& source) {
-    QuietErrors quiet;
+    const QuietGdalErrors quiet;
     OGRSpatialReference srs;
     if (wkt.find_first_not_of(" \t\r\n") == std::string::npos)
         throw GisError(source + ": empty, where a coordinate reference system in WKT is expected");
     if (srs.importFromWkt(wkt.c_str()) != OGRERR_NONE)
         throw GisError(source + ": not a coordinate reference system in WKT: " + lastGdalMessage());
     try {
-        return definitionOf(srs);
+        return definitionOf(srs, "the coordinate reference system");
     } catch (const GisError& error) {
         throw GisError(source + ": " + error.what());
     }
@@ -91,6 +74,37 @@ CrsDefinition crsFromWkt(const std::string& wkt, const std::string& source) {
 std::string crsTitle(const CrsDefinition& crs) {
     if (crs.wkt.empty()) return "";
     return crs.epsgCode.empty() ? crs.name : crs.name + " (EPSG:" + crs.epsgCode + ")";
+}
+
+bool sameCrs(const std::string& textA, const std::string& textB) {
+    const QuietGdalErrors quiet;
+    OGRSpatialReference a;
+    OGRSpatialReference b;
+    return readSpatialReference(textA, a) && readSpatialReference(textB, b) && a.IsSame(&b);
+}
+
+bool readSpatialReference(const std::string& text, OGRSpatialReference& crs) {
+    crs.Clear();
+    const bool read = !text.empty() && crs.SetFromUserInput(text.c_str()) == OGRERR_NONE;
+    if (!read) crs.Clear();
+    crs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    return read;
+}
+
+void requireSpatialReference(const std::string& text, const std::string& role,
+                             OGRSpatialReference& crs) {
+    if (readSpatialReference(text, crs)) return;
+    const std::string system = role.empty() ? "CRS " : role + " CRS ";
+    throw GisError("cannot read the " + system + quoted(text) + ": " + whyUnreadable(text));
+}
+
+std::string wktOf(const OGRSpatialReference& crs) {
+    char* wkt = nullptr;
+    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+    std::string text;
+    if (crs.exportToWkt(&wkt, options) == OGRERR_NONE && wkt != nullptr) text = wkt;
+    CPLFree(wkt);
+    return text;
 }
 
 }  // namespace trelvane::gis

@@ -7,35 +7,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "gis/crs_definition.h"
 #include "gis/gis_error.h"
 #include "gis/quiet_gdal_errors.h"
 
 namespace trelvane::gis {
 
 namespace {
-
-// A CRS in GIS axis order, or no CRS (IsEmpty) when the text cannot be read.
-OGRSpatialReference readCrs(const std::string& text) {
-    OGRSpatialReference crs;
-    if (!text.empty() && crs.SetFromUserInput(text.c_str()) != OGRERR_NONE) crs.Clear();
-    crs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    return crs;
-}
-
-// GDAL's reason, or ours when it gives none.
-std::string whyUnreadable(const std::string& text) {
-    if (text.empty()) return "no CRS given";
-    const char* message = CPLGetLastErrorMsg();
-    if (message != nullptr && *message != '\0') return message;
-    return "not a CRS that GDAL reads (give EPSG:NNNN, a WKT or a PROJ string)";
-}
-
-// Text given by the user, shortened for a message (a WKT can be long).
-std::string quoted(const std::string& text) {
-    constexpr std::size_t Shown = 60;
-    if (text.size() <= Shown) return "\"" + text + "\"";
-    return "\"" + text.substr(0, Shown) + "...\"";
-}
 
 std::string coordinates(PlanPoint point) {
     char text[80];
@@ -48,40 +26,7 @@ std::string nameOf(const OGRSpatialReference* crs) {
     return name == nullptr ? std::string("an unnamed CRS") : std::string(name);
 }
 
-OGRSpatialReference requireCrs(const std::string& text, const char* role) {
-    OGRSpatialReference crs = readCrs(text);
-    if (crs.IsEmpty())
-        throw GisError(std::string("cannot read the ") + role + " CRS " + quoted(text) + ": " +
-                       whyUnreadable(text));
-    return crs;
-}
-
 }  // namespace
-
-bool sameCrs(const std::string& wktA, const std::string& wktB) {
-    if (wktA.empty() || wktB.empty()) return false;
-    const QuietGdalErrors quiet;
-    const OGRSpatialReference a = readCrs(wktA);
-    const OGRSpatialReference b = readCrs(wktB);
-    if (a.IsEmpty() || b.IsEmpty()) return false;
-    return a.IsSame(&b);
-}
-
-std::string crsWktFromUserInput(const std::string& text) {
-    const QuietGdalErrors quiet;
-    OGRSpatialReference crs;
-    if (text.empty() || crs.SetFromUserInput(text.c_str()) != OGRERR_NONE)
-        throw GisError("cannot read the CRS " + quoted(text) + ": " + whyUnreadable(text));
-    char* wkt = nullptr;
-    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
-    if (crs.exportToWkt(&wkt, options) != OGRERR_NONE || wkt == nullptr) {
-        CPLFree(wkt);
-        throw GisError("cannot write the CRS " + quoted(text) + " as WKT: " + lastGdalMessage());
-    }
-    std::string result = wkt;
-    CPLFree(wkt);
-    return result;
-}
 
 void PlanTransform::Destroy::operator()(OGRCoordinateTransformation* transformation) const {
     OGRCoordinateTransformation::DestroyCT(transformation);
@@ -89,8 +34,10 @@ void PlanTransform::Destroy::operator()(OGRCoordinateTransformation* transformat
 
 PlanTransform::PlanTransform(const std::string& sourceWkt, const std::string& targetWkt) {
     const QuietGdalErrors quiet;
-    const OGRSpatialReference source = requireCrs(sourceWkt, "source");
-    const OGRSpatialReference target = requireCrs(targetWkt, "target");
+    OGRSpatialReference source;
+    OGRSpatialReference target;
+    requireSpatialReference(sourceWkt, "source", source);
+    requireSpatialReference(targetWkt, "target", target);
     transformation_.reset(OGRCreateCoordinateTransformation(&source, &target));
     if (!transformation_)
         throw GisError("cannot transform coordinates from " + nameOf(&source) + " to " +

@@ -1,17 +1,13 @@
-// Coordinate reference systems and the plan transformation between two of
-// them, through GDAL and PROJ. Axis order is always the GIS order: x is the
-// easting or the longitude, y the northing or the latitude.
+// The plan transformation between two coordinate reference systems, through
+// GDAL and PROJ (the CRSs read as gis/crs_definition reads them). Axis order
+// is always the GIS order: x is the easting or the longitude, y the northing
+// or the latitude.
 //
-// Worked examples:
-// - sameCrs(crsWktFromUserInput("EPSG:2193"), <WKT of NZGD2000 / New Zealand
-//   Transverse Mercator 2000>) is true; sameCrs of EPSG:2193 and EPSG:32759 is
-//   false; sameCrs with an empty text is false.
-// - PlanTransform(<EPSG:4326>, <EPSG:2193>) takes (174.0, -41.0), longitude
-//   first, to (1684102.134, 5460761.411); PlanTransform(<EPSG:2193>,
-//   <EPSG:4326>) takes it back.
-// - crsWktFromUserInput("EPSG:2193") gives the WKT (WKT2 of 2019, on one
-//   line) of that CRS; crsWktFromUserInput("not a system") raises GisError
-//   "cannot read the CRS "not a system": not a CRS that GDAL reads (...)".
+// Worked example: PlanTransform(<EPSG:4326>, <EPSG:2193>) takes (174.0,
+// -41.0), longitude first, to (1684102.134, 5460761.411);
+// PlanTransform(<EPSG:2193>, <EPSG:4326>) takes it back.
+// PlanTransform("not a system", <EPSG:2193>) raises GisError
+// "cannot read the source CRS "not a system": not a CRS that GDAL reads (...)".
 #pragma once
 
 #include <memory>
@@ -23,15 +19,6 @@
 class OGRCoordinateTransformation;
 
 namespace trelvane::gis {
-
-// True when both are non-empty, both can be read, and they name the same CRS
-// (OGRSpatialReference::IsSame).
-bool sameCrs(const std::string& wktA, const std::string& wktB);
-
-// The WKT of a CRS given as "EPSG:NNNN" or any text SetFromUserInput takes
-// (WKT, PROJ strings, "WGS84"...); GisError naming the text when it cannot be
-// read.
-std::string crsWktFromUserInput(const std::string& text);
 
 // Takes plan positions from one CRS to another; x and y only, levels are
 // never touched. Not to be shared between threads.

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "gis/gis_error.h"
+#include "gis/quiet_gdal_errors.h"
 
 namespace trelvane::gis {
 
@@ -54,17 +55,6 @@ void checkFeature(const std::string& path, const VectorLayer& layer, std::size_t
     bool fits = n == 0 || (layer.geometry == GeometryKind::pointZ ? n == 1 : n >= 2);
     if (!fits) raiseLayoutError(path, layer, i, std::to_string(n) + " vertices for its geometry");
 }
-
-// GDAL's messages go into the error raised here, not to the console.
-struct QuietGdal {
-    QuietGdal() {
-        CPLPushErrorHandler(CPLQuietErrorHandler);
-        CPLErrorReset();
-    }
-    ~QuietGdal() { CPLPopErrorHandler(); }
-    QuietGdal(const QuietGdal&) = delete;
-    QuietGdal& operator=(const QuietGdal&) = delete;
-};
 
 // The temporary file and what SQLite may leave beside it, removed unless the
 // file was renamed into place.
@@ -203,7 +193,7 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
                      const std::string& crsWkt) {
     registerGdal();
-    QuietGdal quiet;
+    const QuietGdalErrors quiet;
     std::unique_ptr<OGRSpatialReference> crs = spatialReference(path, crsWkt);
     // The extension keeps the driver content with the name; the process id
     // keeps two reports in one folder apart.

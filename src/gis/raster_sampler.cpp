@@ -2,6 +2,7 @@
 
 #include <cpl_conv.h>
 #include <gdal.h>
+#include <ogr_spatialref.h>
 #include <ogr_srs_api.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <limits>
 
 #include "gis/block_cache.h"
+#include "gis/crs_definition.h"
 #include "gis/gis_error.h"
 #include "gis/quiet_gdal_errors.h"
 
@@ -44,16 +46,7 @@ double distanceToSegment(PlanPoint p, PlanPoint a, PlanPoint b) {
 
 std::string crsWktOf(GDALDatasetH dataset) {
     OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset);
-    if (crs == nullptr) return {};
-    char* wkt = nullptr;
-    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
-    if (OSRExportToWktEx(crs, &wkt, options) != OGRERR_NONE || wkt == nullptr) {
-        CPLFree(wkt);
-        return {};
-    }
-    std::string text = wkt;
-    CPLFree(wkt);
-    return text;
+    return crs == nullptr ? std::string() : wktOf(*OGRSpatialReference::FromHandle(crs));
 }
 
 // GDAL says nothing when no driver takes a file: then the file system says

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <map>
 
-#include "gis/crs_description.h"
+#include "gis/crs_definition.h"
 #include "gis/crs_transform.h"
 #include "gis/gis_error.h"
 #include "gis/quiet_gdal_errors.h"
@@ -44,6 +44,27 @@ std::string fixed(double value, int decimals) {
 
 std::string sectionName(const Section& section) {
     return "section " + std::to_string(section.number) + " (id " + section.sourceId + ")";
+}
+
+// What the summary and the messages call a CRS given as WKT: its name with
+// its EPSG code, "no CRS" for none.
+std::string crsName(const std::string& wkt) {
+    if (wkt.empty()) return "no CRS";
+    try {
+        return gis::crsTitle(gis::crsFromWkt(wkt, "CRS"));
+    } catch (const GisError&) {
+        return "an unreadable CRS";
+    }
+}
+
+// True for a CRS whose plan coordinates are longitude and latitude.
+bool isGeographicCrs(const std::string& wkt) {
+    if (wkt.empty()) return false;
+    try {
+        return gis::crsFromWkt(wkt, "CRS").geographic;
+    } catch (const GisError&) {
+        return false;
+    }
 }
 
 std::string layerPlace(const gis::SurveyLayer& layer) {
@@ -90,11 +111,11 @@ void checkSurveyedPoints(const std::vector<Section>& sections, const gis::Survey
 // GDAL reads a GeoJSON file without a "crs" member as WGS 84, which a survey
 // in metres is not: caught here, before PROJ makes nonsense of it.
 void checkLonLatRange(const gis::SurveyLayer& layer) {
-    if (!gis::isGeographicCrs(layer.crsWkt)) return;
+    if (!isGeographicCrs(layer.crsWkt)) return;
     for (const gis::SurveySection& section : layer.sections) {
         for (const gis::SurveyPoint& point : section.points) {
             if (std::fabs(point.x) <= 360 && std::fabs(point.y) <= 90) continue;
-            throw GisError(layerPlace(layer) + ": its CRS is " + gis::crsName(layer.crsWkt) +
+            throw GisError(layerPlace(layer) + ": its CRS is " + crsName(layer.crsWkt) +
                            ", but section id " + section.sourceId + " has the point (" +
                            fixed(point.x, 3) + ", " + fixed(point.y, 3) +
                            "), which is no longitude and latitude (a GeoJSON file without a "
@@ -116,10 +137,10 @@ class CrsChoice {
         } else if (demWkt.empty()) {
             outputWkt_ = survey.crsWkt;
             warnings.push_back("the DEM has no CRS: it is taken to be the survey's, " +
-                               gis::crsName(survey.crsWkt));
+                               crsName(survey.crsWkt));
         }
-        if (gis::isGeographicCrs(outputWkt_)) {
-            throw GisError("the coordinates would be written in " + gis::crsName(outputWkt_) +
+        if (isGeographicCrs(outputWkt_)) {
+            throw GisError("the coordinates would be written in " + crsName(outputWkt_) +
                            ", whose plan units are degrees; give a DEM in a projected CRS "
                            "(metres)");
         }
@@ -136,12 +157,12 @@ class CrsChoice {
         if (outputWkt_.empty()) return std::nullopt;
         if (layer.crsWkt.empty()) {
             warnings.push_back(layer.path + " has no CRS: it is taken to be " +
-                               gis::crsName(outputWkt_));
+                               crsName(outputWkt_));
             return std::nullopt;
         }
         if (gis::sameCrs(layer.crsWkt, outputWkt_)) return std::nullopt;
-        notes.push_back(what + " transformed from " + gis::crsName(layer.crsWkt) + " into " +
-                        gis::crsName(outputWkt_));
+        notes.push_back(what + " transformed from " + crsName(layer.crsWkt) + " into " +
+                        crsName(outputWkt_));
         return gis::PlanTransform(layer.crsWkt, outputWkt_);
     }
 
@@ -310,7 +331,7 @@ void printSummary(std::ostream& out, const PrepareOptions& options, const Contex
     out << "DEM: " << context.grid.path << ", band " << context.grid.band << ": "
         << context.grid.columns << " x " << context.grid.rows << " cells of "
         << fixed(context.grid.smallerCellSize, 3) << "\n";
-    out << "CRS: " << gis::crsName(context.outputWkt) << "\n";
+    out << "CRS: " << crsName(context.outputWkt) << "\n";
     for (const std::string& note : context.notes) out << "  " << note << "\n";
     double spacing = options.spacing.value_or(context.grid.smallerCellSize);
     out << "Spacing: " << fixed(spacing, 3) << " m"

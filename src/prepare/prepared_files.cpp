@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "gis/gis_error.h"
+#include "textio/csv_field.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"
 
@@ -17,16 +18,6 @@ void checkWrite(const std::string& what) {
     int32_t code = ioResult;
     ioResult = 0;
     throw gis::GisError(what + ": " + fileErrorMessage(code));
-}
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 std::string threeDecimals(double value) {

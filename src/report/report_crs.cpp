@@ -1,5 +1,8 @@
 #include "report/report_crs.h"
 
+#include <strings.h>
+
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +35,15 @@ bool isThere(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
+bool isEpsgForm(const std::string& text) {
+    constexpr std::size_t prefix = 5;  // "EPSG:"
+    if (text.size() <= prefix || text.size() > prefix + 9) return false;
+    if (strncasecmp(text.c_str(), "EPSG:", prefix) != 0) return false;
+    for (std::size_t i = prefix; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
 ReportCrs known(gis::CrsDefinition crs, const std::string& source) {
     std::string title = gis::crsTitle(crs);
     return {std::move(crs),
@@ -41,10 +53,20 @@ ReportCrs known(gis::CrsDefinition crs, const std::string& source) {
 
 }  // namespace
 
+gis::CrsDefinition crsFromEpsgOption(const std::string& text) {
+    if (!isEpsgForm(text))
+        throw gis::GisError("\"" + text + "\" is not of the form EPSG:NNNN (say EPSG:2193)");
+    try {
+        return gis::crsFromUserInput(text);
+    } catch (const gis::GisError&) {
+        throw gis::GisError(text + " is not a coordinate reference system of the EPSG database");
+    }
+}
+
 ReportCrs chooseReportCrs(const std::string& crsOption, const std::string& crsFile) {
     bool fileThere = isThere(crsFile);
     if (!crsOption.empty()) {
-        ReportCrs chosen = known(gis::crsFromEpsgText(crsOption), "--crs");
+        ReportCrs chosen = known(crsFromEpsgOption(crsOption), "--crs");
         if (fileThere) chosen.consoleLines.push_back(crsFile + " is not used: --crs wins over it");
         return chosen;
     }

@@ -26,6 +26,14 @@ struct ReportCrs {
     std::string pageText;                   // the sentence of the HTML page
 };
 
+// The report takes --crs only as an EPSG code: text of the form EPSG:NNNN
+// (the authority in any case) naming a CRS of the EPSG database.
+//   crsFromEpsgOption("EPSG:2193") gives NZGD2000 / New Zealand Transverse
+//   Mercator 2000 (EPSG:2193); ("2193"), ("EPSG:"), ("EPSG:99999999") and
+//   ("+proj=utm +zone=59 +south") raise GisError, with a message fit for the
+//   console.
+gis::CrsDefinition crsFromEpsgOption(const std::string& text);
+
 // crsOption: the text given with --crs, empty when none. GisError when
 // --crs is not an EPSG code or crs.wkt cannot be read or holds no CRS.
 ReportCrs chooseReportCrs(const std::string& crsOption, const std::string& crsFile = CrsFileName);

@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "gis/crs_definition.h"
 #include "gis/gis_error.h"
+#include "report/report_crs.h"
 
 namespace trelvane {
 
@@ -25,7 +25,7 @@ CLI::Validator epsgCode() {
     return CLI::Validator(
         [](std::string& text) {
             try {
-                gis::crsFromEpsgText(text);
+                crsFromEpsgOption(text);
                 return std::string();
             } catch (const gis::GisError& error) {
                 return std::string(error.what());

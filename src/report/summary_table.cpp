@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "textio/csv_field.h"
+
 namespace trelvane {
 
 namespace {
@@ -12,16 +14,6 @@ std::string valueText(double value, FieldFormat format) {
 
 std::string pointText(int32_t point) {
     return point == 0 ? std::string() : std::to_string(point);
-}
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 }  // namespace

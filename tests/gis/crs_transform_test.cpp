@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gis/crs_definition.h"
 #include "gis/gis_error.h"
 
 namespace trelvane::gis {
@@ -64,10 +65,10 @@ TEST(CrsTransformTest, GeographicToTransverseMercatorAndBack) {
         {"EPSG:32759", Utm59South, 171.5855, -41.7535, "Westport"},
         {"EPSG:32759", Utm59South, 169.1, -46.6, "Catlins, west of the meridian"},
     };
-    const std::string geographic = crsWktFromUserInput("EPSG:4326");
+    const std::string geographic = crsFromUserInput("EPSG:4326").wkt;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + " " + c.where);
-        const std::string target = crsWktFromUserInput(c.target);
+        const std::string target = crsFromUserInput(c.target).wkt;
         std::vector<PlanPoint> points = {{c.longitude, c.latitude}};
         PlanTransform(geographic, target).apply(points);
         const PlanPoint expected = project(c.grid, c.longitude, c.latitude);
@@ -79,53 +80,26 @@ TEST(CrsTransformTest, GeographicToTransverseMercatorAndBack) {
     }
 }
 
-TEST(CrsTransformTest, SameCrsComparesTheSystemNotTheText) {
-    const std::string nztm = crsWktFromUserInput("EPSG:2193");
-    struct Case {
-        std::string a, b;
-        bool same;
-    };
-    const Case cases[] = {
-        {"EPSG:2193", nztm, true},
-        {"urn:ogc:def:crs:EPSG::2193", nztm, true},
-        {"EPSG:2193", "EPSG:32759", false},
-        {"EPSG:4326", "WGS84", true},
-        {nztm, "", false},
-        {"", "", false},
-        {nztm, "no such system", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.a.substr(0, 20) + " / " + c.b.substr(0, 20));
-        EXPECT_EQ(sameCrs(c.a, c.b), c.same);
-    }
-}
-
 TEST(CrsTransformTest, UnreadableSystemsAndPointsAreErrors) {
-    struct Case {
-        std::string text;
-        std::string message;  // the start of the message
-    };
-    const Case cases[] = {
-        {"EPSG:999999", "cannot read the CRS \"EPSG:999999\": "},
-        {"not a system", "cannot read the CRS \"not a system\": not a CRS that GDAL reads"},
-        {"", "cannot read the CRS \"\": no CRS given"},
-    };
-    const std::string nztm = crsWktFromUserInput("EPSG:2193");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_THROW(PlanTransform(c.text, nztm), GisError);
-        EXPECT_THROW(PlanTransform(nztm, c.text), GisError);
-        try {
-            crsWktFromUserInput(c.text);
-            ADD_FAILURE() << "no error for " << c.text;
-        } catch (const GisError& error) {
-            EXPECT_EQ(std::string(error.what()).substr(0, c.message.size()), c.message);
+    const std::string nztm = crsFromUserInput("EPSG:2193").wkt;
+    for (const std::string text : {"EPSG:999999", "not a system", ""}) {
+        SCOPED_TRACE(text);
+        for (const bool source : {true, false}) {
+            try {
+                source ? PlanTransform(text, nztm) : PlanTransform(nztm, text);
+                ADD_FAILURE() << "no error";
+            } catch (const GisError& error) {
+                const std::string start =
+                    source ? "cannot read the source CRS \"" : "cannot read the target CRS \"";
+                EXPECT_EQ(start + text + "\"",
+                          std::string(error.what()).substr(0, start.size() + text.size() + 1));
+            }
         }
     }
 
     // A latitude beyond the pole cannot be projected: the error names the point, and no point
     // is changed.
-    const PlanTransform toNztm(crsWktFromUserInput("EPSG:4326"), nztm);
+    const PlanTransform toNztm(crsFromUserInput("EPSG:4326").wkt, nztm);
     std::vector<PlanPoint> points = {{172, -41}, {172, -95}, {172, -42}};
     try {
         toNztm.apply(points);

@@ -2,6 +2,7 @@
 
 #include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
 #include <stdexcept>
@@ -66,6 +67,15 @@ int srsIdOf(GDALDataset& dataset, const std::string& table) {
     return id;
 }
 
+std::string wktOf(const OGRSpatialReference& crs) {
+    char* text = nullptr;
+    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+    std::string wkt;
+    if (crs.exportToWkt(&text, options) == OGRERR_NONE && text != nullptr) wkt = text;
+    CPLFree(text);
+    return wkt;
+}
+
 ReadLayer layerOf(GDALDataset& dataset, OGRLayer& layer) {
     ReadLayer read;
     read.name = layer.GetName();
@@ -74,6 +84,7 @@ ReadLayer layerOf(GDALDataset& dataset, OGRLayer& layer) {
         read.crsName = crs->GetName() != nullptr ? crs->GetName() : "";
         const char* code = crs->GetAuthorityCode(nullptr);
         read.crsEpsgCode = code != nullptr ? code : "";
+        read.crsWkt = wktOf(*crs);
     }
     read.srsId = srsIdOf(dataset, read.name);
     OGRFeatureDefn* definition = layer.GetLayerDefn();

@@ -20,6 +20,7 @@ struct ReadLayer {
     int srsId = 0;             // as the file's contents table gives it; -1: undefined Cartesian
     std::string crsName;
     std::string crsEpsgCode;  // "" when the CRS has none
+    std::string crsWkt;       // WKT 2 of the layer's CRS; "" when it has none
     std::vector<std::string> fieldNames;
     std::vector<gis::AttributeType> fieldTypes;
     std::vector<ReadFeature> features;

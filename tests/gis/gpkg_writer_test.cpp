@@ -51,7 +51,7 @@ TEST(GeoPackageWriter, LayersReadBackWithTheirGeometryAttributesAndCrs) {
         SCOPED_TRACE(std::string("CRS ") + c.crs);
         TempFolder folder;
         std::string path = (folder.path() / "layers.gpkg").string();
-        std::string wkt = *c.crs == '\0' ? "" : crsFromEpsgText(c.crs).wkt;
+        std::string wkt = *c.crs == '\0' ? "" : crsFromUserInput(c.crs).wkt;
         std::vector<VectorLayer> layers = sampleLayers();
         writeGeoPackage(path, layers, wkt);
         EXPECT_EQ(std::vector<std::string>{"layers.gpkg"}, folder.files());

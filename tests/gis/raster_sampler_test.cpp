@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "gis/block_cache.h"
-#include "gis/crs_transform.h"
+#include "gis/crs_definition.h"
 #include "gis/gis_error.h"
 #include "gis/test_rasters.h"
 #include "support/program_run.h"

@@ -3,25 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "gis/gis_error.h"
-#include "prepare/gis_fixtures.h"
+#include "gis/test_vectors.h"
 #include "support/program_run.h"
 
 namespace trelvane::gis {
 namespace {
 
-using testing::FixtureSection;
 using testing::TempFolder;
 
-const std::vector<FixtureSection> TwoSections = {
+const std::vector<SurveySection> TwoSections = {
     {"XS-B", {{500010.25, 6100000.5, 12.125}, {500020.5, 6100001, 11.0}, {500030, 6100002, 12.5}}},
     {"XS-A", {{500000, 6100100, 13}, {500015.75, 6100101.25, 10.5}}},
 };
 
-void expectSections(const std::vector<FixtureSection>& expected, const SurveyLayer& layer) {
+void expectSections(const std::vector<SurveySection>& expected, const SurveyLayer& layer) {
     ASSERT_EQ(expected.size(), layer.sections.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].id);
-        EXPECT_EQ(expected[i].id, layer.sections[i].sourceId);
+        SCOPED_TRACE(expected[i].sourceId);
+        EXPECT_EQ(expected[i].sourceId, layer.sections[i].sourceId);
         ASSERT_EQ(expected[i].points.size(), layer.sections[i].points.size());
         for (std::size_t j = 0; j < expected[i].points.size(); ++j) {
             EXPECT_EQ(expected[i].points[j].x, layer.sections[i].points[j].x);

@@ -1,5 +1,6 @@
 #include "gis/test_rasters.h"
 
+#include <cpl_conv.h>
 #include <ogr_srs_api.h>
 
 #include <stdexcept>
@@ -64,8 +65,32 @@ void writeRaster(const std::string& path, const TestRaster& raster,
     GDALClose(dataset);
 }
 
+void writeRasterAtCentres(const std::string& path, const TestRaster& raster,
+                          const std::function<double(double x, double y)>& level) {
+    writeRaster(path, raster, [&](int column, int row) {
+        const std::array<double, 2> centre =
+            planPosition(raster.geoTransform, column + 0.5, row + 0.5);
+        return level(centre[0], centre[1]);
+    });
+}
+
 std::array<double, 2> planPosition(const std::array<double, 6>& g, double pixel, double line) {
     return {g[0] + pixel * g[1] + line * g[2], g[3] + pixel * g[4] + line * g[5]};
+}
+
+std::string rasterCrsWkt(const std::string& path) {
+    GDALAllRegister();
+    GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+    if (dataset == nullptr) throw std::runtime_error("test raster: cannot open " + path);
+    std::string wkt;
+    if (OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset)) {
+        char* text = nullptr;
+        const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+        if (OSRExportToWktEx(crs, &text, options) == OGRERR_NONE && text != nullptr) wkt = text;
+        CPLFree(text);
+    }
+    GDALClose(dataset);
+    return wkt;
 }
 
 std::vector<double> readWholeBand(const std::string& path) {

@@ -33,8 +33,16 @@ struct TestRaster {
 void writeRaster(const std::string& path, const TestRaster& raster,
                  const std::function<double(int column, int row)>& cell);
 
+// The same with cell(column, row) = level(x, y) at the cell's centre, (x, y)
+// its plan position under the raster's geotransform.
+void writeRasterAtCentres(const std::string& path, const TestRaster& raster,
+                          const std::function<double(double x, double y)>& level);
+
 // The plan position of pixel/line position (pixel, line) under g.
 std::array<double, 2> planPosition(const std::array<double, 6>& g, double pixel, double line);
+
+// The WKT 2 of the raster's CRS, "" when it has none.
+std::string rasterCrsWkt(const std::string& path);
 
 // Every cell of band 1, row by row, in one RasterIO of the whole raster.
 std::vector<double> readWholeBand(const std::string& path);

@@ -169,9 +169,9 @@ const Case Cases[] = {
      "outside at station 0.000, x 499997.500, y 6100040.000)"},
     {"a nodata cell",
      [](const TempFolder& f) {
-         FixtureRaster raster = valleyRaster();
+         TestRaster raster = valleyRaster();
          raster.noData = -1;
-         writeRaster((f.path() / "dem.tif").string(), raster, [](double x, double y) {
+         writeRasterAtCentres((f.path() / "dem.tif").string(), raster, [](double x, double y) {
              return x > 500060 && x < 500061 && y < 6100030 ? -1 : 16.0;
          });
      },

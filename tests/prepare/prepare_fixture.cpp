@@ -15,10 +15,10 @@ double valleyGround(double x) {
     return std::min(13 + (across - 15), 16.0);
 }
 
-std::vector<FixtureSection> valleySections() {
-    std::vector<FixtureSection> sections;
+std::vector<gis::SurveySection> valleySections() {
+    std::vector<gis::SurveySection> sections;
     for (auto [id, y] : {std::pair{"XS-B", 6100040.0}, std::pair{"XS-A", 6100020.0}}) {
-        FixtureSection section{id, {}};
+        gis::SurveySection section{id, {}};
         for (double x = 500010; x <= 500090; x += 1)
             section.points.push_back({x, y, valleyGround(x)});
         sections.push_back(section);
@@ -26,15 +26,22 @@ std::vector<FixtureSection> valleySections() {
     return sections;
 }
 
-FixtureRaster valleyRaster() {
-    return {100, 60, {500000, 1, 0, 6100060, 0, -1}, ReachEpsg, {}};
+TestRaster valleyRaster() {
+    TestRaster raster;
+    raster.columns = 100;
+    raster.rows = 60;
+    raster.geoTransform = {500000, 1, 0, 6100060, 0, -1};
+    raster.type = GDT_Float32;
+    raster.tileSide = 16;
+    raster.crs = "EPSG:" + std::to_string(ReachEpsg);
+    return raster;
 }
 
 void writeValleyDem(const std::string& path, int epsg) {
-    FixtureRaster raster = valleyRaster();
-    raster.epsg = epsg;
-    writeRaster(path, raster,
-                [](double x, double) { return std::max(valleyGround(x), WaterLevel); });
+    TestRaster raster = valleyRaster();
+    raster.crs = epsg == 0 ? "" : "EPSG:" + std::to_string(epsg);
+    writeRasterAtCentres(path, raster,
+                         [](double x, double) { return std::max(valleyGround(x), WaterLevel); });
 }
 
 CommandResult runPrepareProgram(const std::vector<std::string>& arguments, const fs::path& folder) {

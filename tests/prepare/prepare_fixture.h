@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "prepare/gis_fixtures.h"
+#include "gis/test_rasters.h"
+#include "gis/test_vectors.h"
 #include "report/command_run.h"
 #include "support/program_run.h"
 
@@ -20,10 +21,11 @@ double valleyGround(double x);
 
 // Two sections across the valley, "XS-B" at y 6100040 first, then "XS-A" at
 // y 6100020, from x 500010 to 500090 with a vertex every metre.
-std::vector<FixtureSection> valleySections();
+std::vector<gis::SurveySection> valleySections();
 
-// The DEM: 100 x 60 cells of 1 m, corner at (500000, 6100060).
-FixtureRaster valleyRaster();
+// The DEM: 100 x 60 cells of 1 m, corner at (500000, 6100060), a tiled
+// Float32 GeoTIFF.
+TestRaster valleyRaster();
 void writeValleyDem(const std::string& path, int epsg = ReachEpsg);
 
 // trelvane-prepare with these arguments in the folder.

@@ -92,10 +92,10 @@ TEST(PrepareProgram, TheChannelOfTheDemStopsAtTheWaterAndTheRunTakesTheFiles) {
 
 TEST(PrepareProgram, ASurveyInLonLatGivesTheProfilesOfTheSurveyInTheDemsCrs) {
     TempFolder folder;
-    std::vector<FixtureSection> projected = valleySections();
-    std::vector<FixtureSection> lonLat = projected;
-    for (FixtureSection& section : lonLat) {
-        for (FixturePoint& point : section.points) point = toLonLat(point, ReachEpsg);
+    std::vector<gis::SurveySection> projected = valleySections();
+    std::vector<gis::SurveySection> lonLat = projected;
+    for (gis::SurveySection& section : lonLat) {
+        for (gis::SurveyPoint& point : section.points) point = toLonLat(point, ReachEpsg);
     }
     writeLinesGeoJson((folder.path() / "utm.geojson").string(), projected, ReachEpsg);
     writeLinesGeoJson((folder.path() / "lonlat.geojson").string(), lonLat, 4326);
@@ -166,9 +166,12 @@ TEST(PrepareProgram, AMissingCrsIsTakenFromTheOtherInputWithAWarning) {
 TEST(PrepareProgram, ADefaultSpacingTooFineIsWidenedAndSaidSo) {
     TempFolder folder;
     writeLinesGeoJson((folder.path() / "xs.geojson").string(), valleySections(), ReachEpsg);
-    FixtureRaster raster{1000, 600, {500000, 0.1, 0, 6100060, 0, -0.1}, ReachEpsg, {}};
-    writeRaster((folder.path() / "dem.tif").string(), raster,
-                [](double x, double) { return std::max(valleyGround(x), WaterLevel); });
+    TestRaster raster = valleyRaster();
+    raster.columns = 1000;
+    raster.rows = 600;
+    raster.geoTransform = {500000, 0.1, 0, 6100060, 0, -0.1};
+    writeRasterAtCentres((folder.path() / "dem.tif").string(), raster,
+                         [](double x, double) { return std::max(valleyGround(x), WaterLevel); });
     CommandResult result =
         runPrepareProgram({"--survey", "xs.geojson", "--dem", "dem.tif"}, folder.path());
     expectDone(result);
@@ -183,9 +186,9 @@ TEST(PrepareProgram, ADefaultSpacingTooFineIsWidenedAndSaidSo) {
 TEST(PrepareProgram, NoDataPointsCanBeLeftOut) {
     TempFolder folder;
     writeLinesGeoJson((folder.path() / "xs.geojson").string(), valleySections(), ReachEpsg);
-    FixtureRaster raster = valleyRaster();
+    TestRaster raster = valleyRaster();
     raster.noData = -9999;
-    writeRaster((folder.path() / "dem.tif").string(), raster, [](double x, double y) {
+    writeRasterAtCentres((folder.path() / "dem.tif").string(), raster, [](double x, double y) {
         bool hole = x > 500070 && x < 500075 && y > 6100030;  // in section XS-B only
         return hole ? -9999 : std::max(valleyGround(x), WaterLevel);
     });

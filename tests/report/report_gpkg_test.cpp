@@ -12,6 +12,7 @@
 #include "gis/crs_definition.h"
 #include "gis/gpkg_reading.h"
 #include "report/command_run.h"
+#include "report/report_files.h"
 #include "report/section_diagnosis.h"
 #include "support/program_run.h"
 
@@ -20,54 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using gis::AttributeValue;
+using testing::densifiedLines;
+using testing::expectNear;
+using testing::expectSectionsEqualTheCsv;
+using testing::folderBytes;
 using testing::ReadLayer;
+using testing::ReportLayerNames;
+using testing::separatedFields;
 using testing::TempFolder;
-
-const std::vector<std::string> LayerNames = {"sections", "dem_profiles", "thalweg",
-                                             "thalweg_points", "slots"};
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.push_back(line);
-    }
-    return result;
-}
-
-std::string trimmed(const std::string& text) {
-    std::size_t a = text.find_first_not_of(' ');
-    return a == std::string::npos ? "" : text.substr(a, text.find_last_not_of(' ') - a + 1);
-}
-
-std::vector<std::string> fields(const std::string& line, char separator) {
-    std::vector<std::string> result;
-    std::istringstream in(line);
-    for (std::string f; std::getline(in, f, separator);)
-        if (separator != ' ' || !f.empty()) result.push_back(trimmed(f));
-    return result;
-}
-
-// One CSV line, quoted fields with their doubled quotes undone.
-std::vector<std::string> csvFields(const std::string& line) {
-    std::vector<std::string> result(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            result.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            result.emplace_back();
-        } else {
-            result.back() += c;
-        }
-    }
-    return result;
-}
+using testing::textLines;
 
 double number(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
@@ -75,32 +37,6 @@ double number(const std::string& text) {
 
 std::string runDigits(double value, int w, int d) {
     return fixedText(value, w, d);
-}
-
-// The records of a densified file, by section, as x, y, z.
-std::map<int, std::vector<gis::Vertex>> densifiedLines(const std::string& text) {
-    std::map<int, std::vector<gis::Vertex>> sections;
-    std::vector<std::string> all = lines(text);
-    for (std::size_t i = 1; i < all.size(); ++i) {
-        std::vector<std::string> f = fields(all[i], ' ');
-        sections[std::stoi(f[0])].push_back({number(f[1]), number(f[2]), number(f[4])});
-    }
-    return sections;
-}
-
-void expectNear(const std::vector<gis::Vertex>& expected, const std::vector<gis::Vertex>& got) {
-    ASSERT_EQ(expected.size(), got.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(expected[i].x, got[i].x, 1e-9) << "vertex " << i;
-        EXPECT_NEAR(expected[i].y, got[i].y, 1e-9) << "vertex " << i;
-        EXPECT_NEAR(expected[i].z, got[i].z, 1e-9) << "vertex " << i;
-    }
-}
-
-std::map<std::string, std::string> folderBytes(const TempFolder& folder) {
-    std::map<std::string, std::string> bytes;
-    for (const std::string& name : folder.files()) bytes[name] = folder.read(name);
-    return bytes;
 }
 
 void runExample(const TempFolder& folder) {
@@ -113,41 +49,11 @@ testing::CommandResult runReport(const TempFolder& folder, std::vector<std::stri
     return testing::runCommand(arguments, folder.path());
 }
 
-void expectSectionsEqualTheCsv(const ReadLayer& sections, const std::string& csv,
-                               const std::map<int, std::vector<gis::Vertex>>& surveyed) {
-    std::vector<std::string> rows = lines(csv);
-    EXPECT_EQ(csvFields(rows.at(0)), sections.fieldNames);
-    ASSERT_EQ(rows.size() - 1, sections.features.size());
-    for (std::size_t i = 0; i < sections.features.size(); ++i) {
-        std::vector<std::string> row = csvFields(rows[i + 1]);
-        SCOPED_TRACE("sections.csv row of section " + row.at(0));
-        ASSERT_EQ(sections.fieldNames.size(), row.size());
-        for (std::size_t k = 0; k < row.size(); ++k) {
-            const AttributeValue& value = sections.features[i].values.at(sections.fieldNames[k]);
-            AttributeValue expected = std::monostate{};
-            if (!row[k].empty()) {
-                switch (sections.fieldTypes[k]) {
-                    case gis::AttributeType::integer:
-                        expected = int64_t{std::stoll(row[k])};
-                        break;
-                    case gis::AttributeType::real:
-                        expected = number(row[k]);
-                        break;
-                    case gis::AttributeType::text:
-                        expected = row[k];
-                }
-            }
-            EXPECT_EQ(expected, value) << sections.fieldNames[k] << " \"" << row[k] << "\"";
-        }
-        expectNear(surveyed.at(std::stoi(row[0])), sections.features[i].vertices);
-    }
-}
-
 void expectSlotsEqualTheOffsetCsv(const ReadLayer& slots, const std::string& offsetCsv) {
     std::map<std::string, std::vector<std::vector<std::string>>> corners;
-    std::vector<std::string> all = lines(offsetCsv);
+    std::vector<std::string> all = textLines(offsetCsv);
     for (std::size_t i = 1; i < all.size(); ++i) {
-        std::vector<std::string> f = fields(all[i], ',');
+        std::vector<std::string> f = separatedFields(all[i], ',');
         corners[f.at(2)].push_back(f);
     }
     ASSERT_EQ(corners.size(), slots.features.size());
@@ -167,11 +73,11 @@ void expectSlotsEqualTheOffsetCsv(const ReadLayer& slots, const std::string& off
 
 void expectThalwegEqualsTheThalwegFile(const ReadLayer& points, const ReadLayer& line,
                                        const std::string& thalwegFile) {
-    std::vector<std::string> all = lines(thalwegFile);
+    std::vector<std::string> all = textLines(thalwegFile);
     ASSERT_EQ(all.size() - 1, points.features.size());
     std::vector<gis::Vertex> through;
     for (std::size_t i = 0; i < points.features.size(); ++i) {
-        std::vector<std::string> f = fields(all[i + 1], ' ');
+        std::vector<std::string> f = separatedFields(all[i + 1], ' ');
         SCOPED_TRACE("thalweg of section " + f[0]);
         const testing::ReadFeature& point = points.features[i];
         EXPECT_EQ(AttributeValue(int64_t{std::stoll(f[0])}), point.values.at("section"));
@@ -190,7 +96,7 @@ void expectThalwegEqualsTheThalwegFile(const ReadLayer& points, const ReadLayer&
 TEST(ReportGeoPackage, LayersHoldWhatTheRunsFilesAndSectionsCsvHold) {
     TempFolder folder;
     runExample(folder);
-    folder.write("crs.wkt", gis::crsFromEpsgText("EPSG:25832").wkt);
+    folder.write("crs.wkt", gis::crsFromUserInput("EPSG:25832").wkt);
     testing::CommandResult report = runReport(folder, {});
     ASSERT_EQ(0, report.exitStatus) << report.standardError;
     EXPECT_NE(std::string::npos,
@@ -213,7 +119,7 @@ TEST(ReportGeoPackage, LayersHoldWhatTheRunsFilesAndSectionsCsvHold) {
                   layer.geometryType)
             << layer.name;
     }
-    ASSERT_EQ(LayerNames, names);
+    ASSERT_EQ(ReportLayerNames, names);
 
     std::map<int, std::vector<gis::Vertex>> surveyed =
         densifiedLines(folder.read("out/SURVEYED_interpolated.out"));
@@ -295,14 +201,14 @@ TEST(ReportGeoPackage, CrsComesFromTheOptionElseCrsWktElseNone) {
         runExample(folder);
         if (*c.crsWktOf != '\0')
             folder.write("crs.wkt",
-                         c.wkt1 ? wkt1Of(c.crsWktOf) : gis::crsFromEpsgText(c.crsWktOf).wkt);
+                         c.wkt1 ? wkt1Of(c.crsWktOf) : gis::crsFromUserInput(c.crsWktOf).wkt);
         testing::CommandResult report = runReport(folder, c.arguments);
         ASSERT_EQ(0, report.exitStatus) << report.standardError;
         EXPECT_NE(std::string::npos, report.standardOutput.find(c.console))
             << report.standardOutput;
         EXPECT_NE(std::string::npos, folder.read("out/report.html").find(c.page));
         std::vector<ReadLayer> layers = testing::readGeoPackage(folder.path() / "out/report.gpkg");
-        ASSERT_EQ(LayerNames.size(), layers.size());
+        ASSERT_EQ(ReportLayerNames.size(), layers.size());
         for (const ReadLayer& layer : layers) EXPECT_EQ(c.srsId, layer.srsId) << layer.name;
     }
 }
@@ -373,7 +279,8 @@ TEST(ReportGeoPackage, AnOldReportGpkgIsReplacedAndAFailedOneLeavesNoFile) {
     runExample(folder);
     folder.write("out/report.gpkg", "an old file that is no GeoPackage");
     ASSERT_EQ(0, runReport(folder, {}).exitStatus);
-    EXPECT_EQ(LayerNames.size(), testing::readGeoPackage(folder.path() / "out/report.gpkg").size());
+    EXPECT_EQ(ReportLayerNames.size(),
+              testing::readGeoPackage(folder.path() / "out/report.gpkg").size());
 
     // A folder where the file should go: the layers cannot be put in place,
     // and since they are written first, the other outputs are not written.

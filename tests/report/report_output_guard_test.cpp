@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <map>
 
-#include "gis/crs_transform.h"
+#include "gis/crs_definition.h"
 #include "report/command_run.h"
 #include "report/report_crs.h"
+#include "report/report_files.h"
 #include "report/report_program.h"
 #include "support/program_run.h"
 
@@ -18,20 +19,14 @@ namespace trelvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::folderBytes;
 using testing::TempFolder;
-
-// Every file below the folder, read through any link.
-std::map<std::string, std::string> folderBytes(const TempFolder& folder) {
-    std::map<std::string, std::string> bytes;
-    for (const std::string& name : folder.files()) bytes[name] = folder.read(name);
-    return bytes;
-}
 
 TEST(ReportOutputGuard, AnOutputLinkedToAFileItReadsEndsTheReportWithNothingWritten) {
     TempFolder run;
     testing::copyExample(run.path());
     ASSERT_EQ(0, runTrelvane(run).exitStatus);
-    run.write(CrsFileName, gis::crsWktFromUserInput("EPSG:25832"));
+    run.write(CrsFileName, gis::crsFromUserInput("EPSG:25832").wkt);
     const std::string outputs[] = {std::string("out/") + ReportPageName,
                                    std::string("out/") + SectionsCsvName,
                                    std::string("out/") + ReportGpkgName};

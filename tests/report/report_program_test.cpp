@@ -6,26 +6,19 @@
 #include <vector>
 
 #include "report/command_run.h"
+#include "report/report_files.h"
 #include "support/program_run.h"
 
 namespace trelvane {
 namespace {
 
 using testing::crlfLines;
+using testing::folderBytes;
 using testing::runConfig;
 using testing::TempFolder;
+using testing::textLines;
 
 using Row = std::map<std::string, std::string>;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        result.push_back(line);
-    }
-    return result;
-}
 
 std::vector<std::string> words(const std::string& line, char separator = ' ') {
     std::vector<std::string> result;
@@ -44,7 +37,7 @@ std::vector<std::string> words(const std::string& line, char separator = ' ') {
 // Rows of sections.csv by section number, the warnings left out (the only
 // field that may hold a comma, and the last one).
 std::map<std::string, Row> csvRows(const std::string& csv) {
-    std::vector<std::string> all = lines(csv);
+    std::vector<std::string> all = textLines(csv);
     std::vector<std::string> keys = words(all.at(0), ',');
     std::map<std::string, Row> rows;
     for (std::size_t i = 1; i < all.size(); ++i) {
@@ -85,12 +78,6 @@ std::map<std::string, std::string> slotLevels(const std::string& page) {
     return levels;
 }
 
-std::map<std::string, std::string> folderBytes(const TempFolder& folder) {
-    std::map<std::string, std::string> bytes;
-    for (const std::string& name : folder.files()) bytes[name] = folder.read(name);
-    return bytes;
-}
-
 TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
     TempFolder folder;
     testing::copyExample(folder.path());
@@ -117,7 +104,7 @@ TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
     std::map<std::string, Row> table = pageRows(page);
     std::map<std::string, std::string> slots = slotLevels(page);
 
-    std::vector<std::string> corrections = lines(folder.read("out/list_of_corrections.out"));
+    std::vector<std::string> corrections = textLines(folder.read("out/list_of_corrections.out"));
     ASSERT_EQ(13u, corrections.size());
     ASSERT_EQ(12u, csv.size());
     ASSERT_EQ(12u, table.size());
@@ -129,7 +116,7 @@ TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
         EXPECT_EQ(negative ? "0.000" : w[1], csv[w[0]]["offset_used"]);
         EXPECT_EQ(csv[w[0]], table[w[0]]) << "the page's row differs from the CSV row";
     }
-    for (const std::string& line : lines(folder.read("out/thalweg.out"))) {
+    for (const std::string& line : textLines(folder.read("out/thalweg.out"))) {
         std::vector<std::string> w = words(line);
         if (w[0] == "CS") continue;
         SCOPED_TRACE("thalweg of section " + w[0]);
@@ -139,7 +126,7 @@ TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
         EXPECT_EQ(w[4], csv[w[0]]["distance_to_next"]);
     }
     // The second line of each section's slot holds its bottom level.
-    std::vector<std::string> slotLines = lines(folder.read("out/offset.csv"));
+    std::vector<std::string> slotLines = textLines(folder.read("out/offset.csv"));
     for (std::size_t i = 2; i < slotLines.size(); i += 4) {
         std::vector<std::string> f = words(slotLines[i], ',');
         EXPECT_EQ(f[5], slots[f[2]]) << "slot of section " << f[2];
@@ -210,7 +197,7 @@ TEST(ReportProgram, ZeroWetWidthSectionIsMarkedAndTheOthersGoOn) {
                                      "3 10 200 10 5", "2 0 100 0 4", "2 10 100 10 4", "1 0 0 0 5",
                                      "1 5 0 5 3", "1 10 0 10 5"}));
     ASSERT_EQ(1, runTrelvane(folder).exitStatus);
-    std::vector<std::string> corrections = lines(folder.read("list_of_corrections.out"));
+    std::vector<std::string> corrections = textLines(folder.read("list_of_corrections.out"));
     ASSERT_EQ(2u, corrections.size());
 
     testing::CommandResult report = testing::runReport(folder.path());

@@ -1,4 +1,4 @@
-#include "prepare/gis_fixtures.h"
+#include "gis/test_vectors.h"
 
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
@@ -27,7 +27,7 @@ OGRSpatialReference epsgCrs(int epsg) {
 
 }  // namespace
 
-void writeLinesGeoJson(const std::string& path, const std::vector<FixtureSection>& sections,
+void writeLinesGeoJson(const std::string& path, const std::vector<gis::SurveySection>& sections,
                        int epsg) {
     std::string text = "{\"type\": \"FeatureCollection\",\n";
     if (epsg != 0) {
@@ -39,11 +39,11 @@ void writeLinesGeoJson(const std::string& path, const std::vector<FixtureSection
     text += "\"features\": [\n";
     for (std::size_t i = 0; i < sections.size(); ++i) {
         text += std::string(i == 0 ? "" : ",\n") +
-                "{\"type\": \"Feature\", \"properties\": " + "{\"name\": \"" + sections[i].id +
-                "\", \"number\": " + std::to_string(i + 1) +
+                "{\"type\": \"Feature\", \"properties\": " + "{\"name\": \"" +
+                sections[i].sourceId + "\", \"number\": " + std::to_string(i + 1) +
                 "}, \"geometry\": {\"type\": \"LineString\", \"coordinates\": [";
         for (std::size_t j = 0; j < sections[i].points.size(); ++j) {
-            const FixturePoint& p = sections[i].points[j];
+            const gis::SurveyPoint& p = sections[i].points[j];
             text += std::string(j == 0 ? "" : ", ") + "[" + number(p.x) + ", " + number(p.y) +
                     ", " + number(p.z) + "]";
         }
@@ -53,8 +53,8 @@ void writeLinesGeoJson(const std::string& path, const std::vector<FixtureSection
     std::ofstream(path, std::ios::binary) << text;
 }
 
-void writePointsGpkg(const std::string& path, const std::vector<FixtureSection>& sections, int epsg,
-                     bool interleave) {
+void writePointsGpkg(const std::string& path, const std::vector<gis::SurveySection>& sections,
+                     int epsg, bool interleave) {
     GDALAllRegister();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
@@ -66,25 +66,25 @@ void writePointsGpkg(const std::string& path, const std::vector<FixtureSection>&
     OGRFieldDefn seq("seq", OFTInteger);
     layer->CreateField(&xs);
     layer->CreateField(&seq);
-    auto add = [&](const FixtureSection& section, std::size_t j) {
+    auto add = [&](const gis::SurveySection& section, std::size_t j) {
         OGRFeature feature(layer->GetLayerDefn());
-        feature.SetField("xs", section.id.c_str());
+        feature.SetField("xs", section.sourceId.c_str());
         feature.SetField("seq", static_cast<int>(j));
-        const FixturePoint& p = section.points[j];
+        const gis::SurveyPoint& p = section.points[j];
         OGRPoint point(p.x, p.y, p.z);
         feature.SetGeometry(&point);
         if (layer->CreateFeature(&feature) != OGRERR_NONE) throw std::runtime_error(path);
     };
     std::size_t most = 0;
-    for (const FixtureSection& section : sections) most = std::max(most, section.points.size());
+    for (const gis::SurveySection& section : sections) most = std::max(most, section.points.size());
     if (interleave) {
         for (std::size_t j = 0; j < most; ++j) {
-            for (const FixtureSection& section : sections) {
+            for (const gis::SurveySection& section : sections) {
                 if (j < section.points.size()) add(section, j);
             }
         }
     } else {
-        for (const FixtureSection& section : sections) {
+        for (const gis::SurveySection& section : sections) {
             for (std::size_t j = 0; j < section.points.size(); ++j) add(section, j);
         }
     }
@@ -100,59 +100,18 @@ void addLinesLayer(const std::string& path, const std::string& name) {
     }
 }
 
-void writePointsCsv(const std::string& path, const std::vector<FixtureSection>& sections) {
+void writePointsCsv(const std::string& path, const std::vector<gis::SurveySection>& sections) {
     std::string text = "Line_ID,X,Y,Z\n";
-    for (const FixtureSection& section : sections) {
-        for (const FixturePoint& p : section.points) {
-            text += section.id + "," + number(p.x) + "," + number(p.y) + "," + number(p.z) + "\n";
+    for (const gis::SurveySection& section : sections) {
+        for (const gis::SurveyPoint& p : section.points) {
+            text +=
+                section.sourceId + "," + number(p.x) + "," + number(p.y) + "," + number(p.z) + "\n";
         }
     }
     std::ofstream(path, std::ios::binary) << text;
 }
 
-void writeRaster(const std::string& path, const FixtureRaster& raster,
-                 const std::function<double(double x, double y)>& level) {
-    GDALAllRegister();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    CPLStringList options;
-    options.SetNameValue("TILED", "YES");
-    options.SetNameValue("BLOCKXSIZE", "16");
-    options.SetNameValue("BLOCKYSIZE", "16");
-    GDALDatasetUniquePtr dataset(
-        driver->Create(path.c_str(), raster.columns, raster.rows, 1, GDT_Float32, options.List()));
-    if (!dataset) throw std::runtime_error("cannot make " + path);
-    std::array<double, 6> g = raster.geoTransform;
-    dataset->SetGeoTransform(g.data());
-    if (raster.epsg != 0) {
-        OGRSpatialReference crs = epsgCrs(raster.epsg);
-        dataset->SetSpatialRef(&crs);
-    }
-    GDALRasterBand* band = dataset->GetRasterBand(1);
-    if (raster.noData) band->SetNoDataValue(*raster.noData);
-    std::vector<float> row(static_cast<std::size_t>(raster.columns));
-    for (int r = 0; r < raster.rows; ++r) {
-        for (int c = 0; c < raster.columns; ++c) {
-            double p = c + 0.5, l = r + 0.5;
-            row[static_cast<std::size_t>(c)] =
-                static_cast<float>(level(g[0] + p * g[1] + l * g[2], g[3] + p * g[4] + l * g[5]));
-        }
-        if (band->RasterIO(GF_Write, 0, r, raster.columns, 1, row.data(), raster.columns, 1,
-                           GDT_Float32, 0, 0) != CE_None) {
-            throw std::runtime_error("cannot write " + path);
-        }
-    }
-}
-
-std::string epsgWkt(int epsg) {
-    OGRSpatialReference crs = epsgCrs(epsg);
-    char* wkt = nullptr;
-    crs.exportToWkt(&wkt);
-    std::string text = wkt;
-    CPLFree(wkt);
-    return text;
-}
-
-FixturePoint toLonLat(const FixturePoint& point, int from) {
+gis::SurveyPoint toLonLat(const gis::SurveyPoint& point, int from) {
     OGRSpatialReference source = epsgCrs(from);
     OGRSpatialReference target = epsgCrs(4326);
     std::unique_ptr<OGRCoordinateTransformation> transform(
