@@ -270,6 +270,10 @@ char* outputSpace(TextFile& file, std::size_t n) {
     return n <= BufferSize ? file.buffer + file.position : nullptr;
 }
 
+std::size_t outputRoom(const TextFile& file) {
+    return file.mode == FileMode::writing ? BufferSize - file.position : 0;
+}
+
 void commitLine(TextFile& file, std::size_t n) {
     file.position += n;
     if (file.flushEachLine) flushOutput(file);

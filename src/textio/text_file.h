@@ -93,6 +93,9 @@ void writeOutPendingOutput();
 // included.
 char* outputSpace(TextFile& file, std::size_t n);
 void commitLine(TextFile& file, std::size_t n);
+// The bytes still free in the buffer of a file open for writing: what it takes
+// before outputSpace writes the buffer out.
+std::size_t outputRoom(const TextFile& file);
 bool isReadable(TextFile& file);
 bool isWritable(TextFile& file);
 

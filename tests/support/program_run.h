@@ -32,6 +32,9 @@ struct ProgramResult {
 struct RunOptions {
     std::string standardInput;
     int openFileLimit = 0;  // 0: unchanged
+    // Bytes that a file may grow to (0: unchanged); a write beyond them fails
+    // with "I/O error 27" (EFBIG), so that a file fills up in the middle.
+    long fileSizeLimit = 0;
     // Run between the start and reading standard input: given the folder,
     // called once the program shows "Press a key to continue...".
     std::string commandAtFirstPause;

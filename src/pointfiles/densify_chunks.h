@@ -1,0 +1,78 @@
+// Pieces of a densified file composed on worker threads and copied into the
+// output file in order by the thread that owns it.
+//
+// A chunk is a run of consecutive input records: its records[0] is the record
+// read before the first of its items, and item i (0 <= i < items) is the
+// output written for records[i + 1] read behind records[i]. The chunk that
+// ends the file adds the last record once.
+//
+// A worker composes a chunk with the floating-point traps masked and keeps the
+// flags it raised; copying a chunk into the file issues the write(2) calls
+// that the record-by-record writer issues for the same records, at the same
+// places, so that a failing write leaves the same bytes behind.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "pointfiles/densify_steps.h"
+
+namespace trelvane {
+
+struct DensifyChunk {
+    const PointRecord* records = nullptr;
+    std::size_t items = 0;
+    bool endsFile = false;
+
+    std::unique_ptr<char[]> text;  // composed records
+    std::size_t capacity = 0;
+    std::size_t length = 0;
+    int raisedExceptions = 0;  // FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW met while composing
+    bool composed = false;
+};
+
+// The room a chunk needs for any values; made by the owning thread, so that a
+// worker never allocates.
+void prepareChunkText(DensifyChunk& chunk);
+
+// Composes the chunk's records into its text with the traps masked by the
+// caller; the flags it raised are kept in the chunk and cleared.
+void composeChunk(DensifyChunk& chunk);
+
+// Appends records composed elsewhere (whole records, CR LF ended) to the
+// output file as writePointRecord would have appended them one by one: before
+// each record the buffer is written out when less than MaxPointRecordBytes is
+// free. A failed write raises after the record that follows it, as there.
+void appendComposedRecords(TextFile& output, const char* text, std::size_t length);
+
+// Threads that compose queued chunks; the owning thread composes the queue's
+// next chunk itself while it waits, so no thread idles while work is queued.
+class ChunkComposers {
+  public:
+    // Up to `workers` threads: as many as the system gives, none at the least.
+    explicit ChunkComposers(unsigned workers);
+    ~ChunkComposers();  // the threads finish their chunk and stop
+    ChunkComposers(const ChunkComposers&) = delete;
+    ChunkComposers& operator=(const ChunkComposers&) = delete;
+
+    void enqueue(DensifyChunk& chunk);
+    void waitUntilComposed(DensifyChunk& chunk);
+
+  private:
+    void work();
+    void composeNextLocked(std::unique_lock<std::mutex>& lock);
+
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::condition_variable composed_;
+    std::deque<DensifyChunk*> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace trelvane
