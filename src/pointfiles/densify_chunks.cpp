@@ -125,8 +125,10 @@ void ChunkComposers::composeNextLocked(std::unique_lock<std::mutex>& lock) {
 
 void ChunkComposers::waitUntilComposed(DensifyChunk& chunk) {
     std::unique_lock<std::mutex> lock(mutex_);
+    // Chunks are queued and written in file order, so a chunk that no worker
+    // has taken yet stands at the front of the queue.
     while (!chunk.composed) {
-        if (!queue_.empty()) {
+        if (!queue_.empty() && queue_.front() == &chunk) {
             composeNextLocked(lock);
         } else {
             composed_.wait(lock);

@@ -50,8 +50,9 @@ void composeChunk(DensifyChunk& chunk);
 // free. A failed write raises after the record that follows it, as there.
 void appendComposedRecords(TextFile& output, const char* text, std::size_t length);
 
-// Threads that compose queued chunks; the owning thread composes the queue's
-// next chunk itself while it waits, so no thread idles while work is queued.
+// Threads that compose queued chunks. The owning thread, which reads the input
+// and writes the output, composes a chunk itself only when it needs it and no
+// worker has taken it yet: with no worker at all, it composes every chunk.
 class ChunkComposers {
   public:
     // Up to `workers` threads: as many as the system gives, none at the least.
