@@ -57,8 +57,10 @@ void composeChunk(DensifyChunk& chunk) {
 // room goes in without a write; the first that starts beyond waits for one.
 // Record starts are 0 and the bytes behind each LF, so the records that go in
 // together end at the first LF at or after that limit.
-void appendComposedRecords(TextFile& output, const char* text, std::size_t length) {
+void appendComposedRecords(TextFile& output, const char* text, std::size_t length,
+                           BackgroundWriter* writer) {
     while (length > 0) {
+        if (writer != nullptr && outputRoom(output) < MaxPointRecordBytes) writer->writeOutBuffer();
         char* space = outputSpace(output, MaxPointRecordBytes);
         if (space == nullptr || ioResult != 0) [[unlikely]] {
             // The record-by-record writer still puts this record in, then its check raises.

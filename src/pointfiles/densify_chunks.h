@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pointfiles/densify_steps.h"
+#include "textio/background_writer.h"
 
 namespace trelvane {
 
@@ -48,7 +49,10 @@ void composeChunk(DensifyChunk& chunk);
 // output file as writePointRecord would have appended them one by one: before
 // each record the buffer is written out when less than MaxPointRecordBytes is
 // free. A failed write raises after the record that follows it, as there.
-void appendComposedRecords(TextFile& output, const char* text, std::size_t length);
+// With a writer, the buffer is handed to it instead of being written out here
+// (its failures come out as textio/background_writer says).
+void appendComposedRecords(TextFile& output, const char* text, std::size_t length,
+                           BackgroundWriter* writer);
 
 // Threads that compose queued chunks. The owning thread, which reads the input
 // and writes the output, composes a chunk itself only when it needs it and no

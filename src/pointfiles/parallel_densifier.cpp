@@ -10,6 +10,7 @@
 #include "pointfiles/densify_chunks.h"
 #include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
+#include "textio/background_writer.h"
 #include "textio/run_error.h"
 
 namespace trelvane {
@@ -82,7 +83,8 @@ class DensifyPipeline {
     std::array<DensifyWindow, 3> windows_;
     std::size_t filling_ = 0;
     std::deque<std::size_t> inFlight_;  // windows in file order
-    ChunkComposers composers_;          // last: its threads stop before the windows go
+    BackgroundWriter writer_;
+    ChunkComposers composers_;  // last: its threads stop before the windows go
 };
 
 DensifyPipeline::DensifyPipeline(TextFile& output, const ParallelDensifySettings& settings,
@@ -92,6 +94,7 @@ DensifyPipeline::DensifyPipeline(TextFile& output, const ParallelDensifySettings
       itemsPerChunk_(
           settings.chunkBytes / TypicalStepBytes > 0 ? settings.chunkBytes / TypicalStepBytes : 1),
       chunksPerWindow_(2 * std::size_t{settings.threads}),
+      writer_(output),
       composers_(settings.threads - 1) {
     for (DensifyWindow& window : windows_) {
         window.records.reserve(itemsPerChunk_ * chunksPerWindow_ + 1);
@@ -115,11 +118,15 @@ void DensifyPipeline::add(const PointRecord& record) {
 void DensifyPipeline::finish() {
     submit(true);
     while (!inFlight_.empty()) writeOldest();
+    writer_.finishWrites();
+    checkIoResult();
 }
 
 void DensifyPipeline::writeAllAdded() {
     if (filling().items() > 0) submit(false);
     while (!inFlight_.empty()) writeOldest();
+    writer_.finishWrites();
+    checkIoResult();
 }
 
 // Cuts the filling window into chunks of itemsPerChunk_ items and queues them.
@@ -164,13 +171,16 @@ void DensifyPipeline::writeChunk(const DensifyChunk& chunk) {
         rewriteOnTrappingPath(chunk);
         return;
     }
-    appendComposedRecords(output_, chunk.text.get(), chunk.length);
+    appendComposedRecords(output_, chunk.text.get(), chunk.length, &writer_);
 }
 
 // The chunk's records written record by record with the traps on: the first
 // trapping operation stops the run there, as in the plain loop. A flag that
 // came from elsewhere traps nothing, and the chunk is simply written.
 void DensifyPipeline::rewriteOnTrappingPath(const DensifyChunk& chunk) {
+    // A trap ends the run at once, with what the file holds by then.
+    writer_.finishWrites();
+    checkIoResult();
     PointRecordMemos memos;
     traps_.unmask();
     for (std::size_t i = 0; i < chunk.items; ++i) {

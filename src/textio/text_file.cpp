@@ -24,8 +24,8 @@ TextFile* pendingOutput = nullptr;
 
 // Large and page-aligned: reading from the page cache into an aligned buffer
 // is markedly faster than into one at malloc's offset for large blocks.
-constexpr std::size_t BufferSize = std::size_t{1} << 20;
-constexpr std::size_t PageSize = 4096;
+constexpr std::size_t BufferSize = TextBufferSize;
+constexpr std::size_t PageSize = TextBufferAlignment;
 
 constexpr int32_t CodeInvalidFilename = 3;
 constexpr int32_t CodeFileAccessDenied = 5;

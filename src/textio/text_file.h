@@ -26,6 +26,11 @@ enum class FileMode : uint8_t { closed, reading, writing };
 // The longest path the system opens; a longer one is an invalid file name.
 constexpr std::size_t MaxPathLength = 259;
 
+// Every file's buffer: TextBufferSize bytes from std::aligned_alloc with
+// TextBufferAlignment, freed with std::free.
+constexpr std::size_t TextBufferSize = std::size_t{1} << 20;
+constexpr std::size_t TextBufferAlignment = 4096;
+
 struct NumberLineLayout;
 
 struct TextFile {
