@@ -5,6 +5,8 @@
 
 #include <array>
 #include <deque>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "pointfiles/densify_chunks.h"
@@ -74,6 +76,7 @@ class DensifyPipeline {
     void writeOldest();
     void writeChunk(const DensifyChunk& chunk);
     void rewriteOnTrappingPath(const DensifyChunk& chunk);
+    void finishWrites();
     DensifyWindow& filling() { return windows_[filling_]; }
 
     TextFile& output_;
@@ -82,9 +85,9 @@ class DensifyPipeline {
     std::size_t chunksPerWindow_;
     std::array<DensifyWindow, 3> windows_;
     std::size_t filling_ = 0;
-    std::deque<std::size_t> inFlight_;  // windows in file order
-    BackgroundWriter writer_;
-    ChunkComposers composers_;  // last: its threads stop before the windows go
+    std::deque<std::size_t> inFlight_;        // windows in file order
+    std::optional<BackgroundWriter> writer_;  // none when the system gives no thread for it
+    ChunkComposers composers_;                // last: its threads stop before the windows go
 };
 
 DensifyPipeline::DensifyPipeline(TextFile& output, const ParallelDensifySettings& settings,
@@ -94,12 +97,21 @@ DensifyPipeline::DensifyPipeline(TextFile& output, const ParallelDensifySettings
       itemsPerChunk_(
           settings.chunkBytes / TypicalStepBytes > 0 ? settings.chunkBytes / TypicalStepBytes : 1),
       chunksPerWindow_(2 * std::size_t{settings.threads}),
-      writer_(output),
       composers_(settings.threads - 1) {
     for (DensifyWindow& window : windows_) {
         window.records.reserve(itemsPerChunk_ * chunksPerWindow_ + 1);
         window.chunks.resize(chunksPerWindow_);
     }
+    try {
+        writer_.emplace(output);
+    } catch (const std::system_error&) {
+        // The reading thread writes the buffers out itself.
+    }
+}
+
+void DensifyPipeline::finishWrites() {
+    if (writer_) writer_->finishWrites();
+    checkIoResult();
 }
 
 void DensifyPipeline::begin(const PointRecord& first) {
@@ -118,15 +130,13 @@ void DensifyPipeline::add(const PointRecord& record) {
 void DensifyPipeline::finish() {
     submit(true);
     while (!inFlight_.empty()) writeOldest();
-    writer_.finishWrites();
-    checkIoResult();
+    finishWrites();
 }
 
 void DensifyPipeline::writeAllAdded() {
     if (filling().items() > 0) submit(false);
     while (!inFlight_.empty()) writeOldest();
-    writer_.finishWrites();
-    checkIoResult();
+    finishWrites();
 }
 
 // Cuts the filling window into chunks of itemsPerChunk_ items and queues them.
@@ -171,7 +181,7 @@ void DensifyPipeline::writeChunk(const DensifyChunk& chunk) {
         rewriteOnTrappingPath(chunk);
         return;
     }
-    appendComposedRecords(output_, chunk.text.get(), chunk.length, &writer_);
+    appendComposedRecords(output_, chunk.text.get(), chunk.length, writer_ ? &*writer_ : nullptr);
 }
 
 // The chunk's records written record by record with the traps on: the first
@@ -179,8 +189,7 @@ void DensifyPipeline::writeChunk(const DensifyChunk& chunk) {
 // came from elsewhere traps nothing, and the chunk is simply written.
 void DensifyPipeline::rewriteOnTrappingPath(const DensifyChunk& chunk) {
     // A trap ends the run at once, with what the file holds by then.
-    writer_.finishWrites();
-    checkIoResult();
+    finishWrites();
     PointRecordMemos memos;
     traps_.unmask();
     for (std::size_t i = 0; i < chunk.items; ++i) {
