@@ -225,6 +225,7 @@ void raiseInOrder(DensifyPipeline& pipeline, const MaskedTraps& traps) {
     if (trapping != 0) {
         traps.unmask();
         raiseFloatingPointException(firstTrapOf(trapping));
+        traps.mask();
     }
     ioResult = code;
     checkIoResult();
