@@ -1,9 +1,12 @@
 #include "pointfiles/densify_chunks.h"
 
 #include <fenv.h>
+#include <sys/mman.h>
 
 #include <cstring>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include "pointfiles/point_record.h"
 
@@ -26,12 +29,27 @@ std::size_t firstRecordLength(const char* text, std::size_t length) {
 
 }  // namespace
 
+ChunkText::~ChunkText() {
+    if (bytes_ != nullptr) ::munmap(bytes_, capacity_);
+}
+
+ChunkText::ChunkText(ChunkText&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
+
+void ChunkText::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    if (bytes_ != nullptr) ::munmap(bytes_, capacity_);
+    bytes_ = nullptr;
+    capacity_ = 0;
+    void* mapped =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    bytes_ = static_cast<char*>(mapped);
+    capacity_ = bytes;
+}
+
 void prepareChunkText(DensifyChunk& chunk) {
-    std::size_t room = chunkRoom(chunk);
-    if (chunk.capacity < room) {
-        chunk.text = std::make_unique_for_overwrite<char[]>(room);
-        chunk.capacity = room;
-    }
+    chunk.text.reserve(chunkRoom(chunk));
     chunk.length = 0;
     chunk.raisedExceptions = 0;
     chunk.composed = false;

@@ -15,7 +15,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -25,13 +24,31 @@
 
 namespace trelvane {
 
+// Room for composed records, mapped from the system and given back to it
+// when freed, so that none of it stays resident after the densifier while the
+// store fills.
+class ChunkText {
+  public:
+    ChunkText() = default;
+    ~ChunkText();
+    ChunkText(ChunkText&& other) noexcept;
+    ChunkText& operator=(ChunkText&&) = delete;
+
+    // At least `bytes` of room; what it held before is not kept.
+    void reserve(std::size_t bytes);
+    char* get() const { return bytes_; }
+
+  private:
+    char* bytes_ = nullptr;
+    std::size_t capacity_ = 0;
+};
+
 struct DensifyChunk {
     const PointRecord* records = nullptr;
     std::size_t items = 0;
     bool endsFile = false;
 
-    std::unique_ptr<char[]> text;  // composed records
-    std::size_t capacity = 0;
+    ChunkText text;  // composed records
     std::size_t length = 0;
     int raisedExceptions = 0;  // FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW met while composing
     bool composed = false;
