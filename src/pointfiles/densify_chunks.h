@@ -7,8 +7,8 @@
 // ends the file adds the last record once.
 //
 // A worker composes a chunk with the floating-point traps masked and keeps the
-// flags it raised; copying a chunk into the file issues the write(2) calls
-// that the record-by-record writer issues for the same records, at the same
+// flags it raised; copying a chunk into the file makes the write(2) calls
+// that the record-by-record writer makes for the same records, at the same
 // places, so that a failing write leaves the same bytes behind.
 #pragma once
 
