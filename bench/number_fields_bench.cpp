@@ -34,12 +34,13 @@ std::string densifiedFile() {
     endLine(file);
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> step(0.5, 2.0);
+    PointRecordMemos memos;
     ProfilePoint p{512345.678, 6123456.789, 0.0, 101.25};
     for (int i = 0; i < RecordCount; ++i) {
         if (i % 500 == 0) p = ProfilePoint{p.x + 40.0, p.y + 25.0, 0.0, 101.25};
         ProfilePoint q{p.x + step(random) * 0.8, p.y + step(random) * 0.6, p.station + step(random),
                        p.z + (step(random) - 1.25) * 0.4};
-        writePointRecord(file, 2000 - i / 500, p);
+        writePointRecord(file, 2000 - i / 500, p, memos);
         p = q;
     }
     closeFile(file);
@@ -91,9 +92,10 @@ void writeRecords(benchmark::State& state) {
     std::string path = "/dev/null";
     TextFile file;
     createForWriting(file, path);
+    PointRecordMemos memos;
     ProfilePoint p{512345.678, 6123456.789, 12.345, 101.25};
     for (auto _ : state) {
-        writePointRecord(file, 12, p);
+        writePointRecord(file, 12, p, memos);
         p.station += 0.05;
     }
     closeFile(file);

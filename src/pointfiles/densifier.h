@@ -5,15 +5,18 @@
 // start point and 19 points toward its end, at previous + (delta × (k - 1)) / 20
 // for k = 1..20, and the last point once. Sections of two, three and one points
 // give 21, 41 and 1 records.
+//
+// The records may be composed on several threads (pointfiles/parallel_densifier):
+// the file, every write(2) of it and every failure stay those of the plain
+// record-by-record loop, which TRELVANE_THREADS=1 runs.
 #pragma once
 
 #include <string_view>
 
+#include "pointfiles/densify_steps.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
-
-constexpr int DensifySteps = 20;
 
 // Reads the input file, then writes the densified file through output. Both
 // are closed when it returns; every failure raises the run's file error. The

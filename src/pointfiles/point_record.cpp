@@ -23,29 +23,27 @@ PointRecord readPointRecord(TextFile& file) {
     return record;
 }
 
-namespace {
-
-constexpr std::size_t RecordRoom = FormatIntegerCapacity + 4 * (1 + formatFixedCapacity(9, 3)) + 2;
-
-}  // namespace
+std::size_t formatPointRecord(int32_t sectionNumber, const ProfilePoint& point, char* out,
+                              PointRecordMemos& memos) {
+    char* at = out + formatInteger(sectionNumber, 3, out);
+    const double values[4] = {point.x, point.y, point.station, point.z};
+    for (int column = 0; column < 4; ++column) {
+        *at++ = ' ';
+        at += formatFixed(values[column], 9, 3, at, memos.columns[column]);
+    }
+    *at++ = '\r';
+    *at++ = '\n';
+    return static_cast<std::size_t>(at - out);
+}
 
 // The densifier writes some twenty million records per file, so a record is
 // composed in the output buffer in one go; the bytes are those of the field
 // operations one after the other.
-void writePointRecord(TextFile& file, int32_t sectionNumber, const ProfilePoint& point) {
-    char* start = outputSpace(file, RecordRoom);
+void writePointRecord(TextFile& file, int32_t sectionNumber, const ProfilePoint& point,
+                      PointRecordMemos& memos) {
+    char* start = outputSpace(file, MaxPointRecordBytes);
     if (start == nullptr) return;
-    // One memo per column; it changes no byte, so it may serve any file.
-    static IntegerPartMemo columnMemos[4];
-    char* at = start + formatInteger(sectionNumber, 3, start);
-    const double values[4] = {point.x, point.y, point.station, point.z};
-    for (int column = 0; column < 4; ++column) {
-        *at++ = ' ';
-        at += formatFixed(values[column], 9, 3, at, columnMemos[column]);
-    }
-    *at++ = '\r';
-    *at++ = '\n';
-    commitLine(file, static_cast<std::size_t>(at - start));
+    commitLine(file, formatPointRecord(sectionNumber, point, start, memos));
 }
 
 }  // namespace trelvane

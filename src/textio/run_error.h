@@ -25,4 +25,9 @@ std::string fileErrorMessage(int32_t code);
 // the run arises at a real operation; gives +-infinity when traps are off.
 double overflowingProduct(double sign);
 
+// Makes the arithmetic raise one floating-point exception (FE_OVERFLOW,
+// FE_DIVBYZERO or FE_INVALID) at a real operation, so that where its trap is
+// enabled the run's trap report names it; with the trap off it does nothing.
+void raiseFloatingPointException(int exception);
+
 }  // namespace trelvane

@@ -31,8 +31,8 @@ std::string ioResultMessage;
 
 // Large and page-aligned: reading from the page cache into an aligned buffer
 // is markedly faster than into one at malloc's offset for large blocks.
-constexpr std::size_t BufferSize = std::size_t{1} << 20;
-constexpr std::size_t PageSize = 4096;
+constexpr std::size_t BufferSize = TextBufferSize;
+constexpr std::size_t PageSize = TextBufferAlignment;
 
 constexpr int32_t CodeInvalidFilename = 3;
 constexpr int32_t CodeFileAccessDenied = 5;
@@ -290,6 +290,10 @@ char* outputSpace(TextFile& file, std::size_t n) {
     if (!isWritable(file)) return nullptr;
     if (BufferSize - file.position < n) flushOutput(file);
     return n <= BufferSize ? file.buffer + file.position : nullptr;
+}
+
+std::size_t outputRoom(const TextFile& file) {
+    return file.mode == FileMode::writing ? BufferSize - file.position : 0;
 }
 
 void commitLine(TextFile& file, std::size_t n) {

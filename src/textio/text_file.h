@@ -27,6 +27,11 @@ enum class FileMode : uint8_t { closed, reading, writing };
 // The longest path the system opens; a longer one is an invalid file name.
 constexpr std::size_t MaxPathLength = 259;
 
+// Every file's buffer: TextBufferSize bytes from std::aligned_alloc with
+// TextBufferAlignment, freed with std::free.
+constexpr std::size_t TextBufferSize = std::size_t{1} << 20;
+constexpr std::size_t TextBufferAlignment = 4096;
+
 struct NumberLineLayout;
 
 struct TextFile {
@@ -103,6 +108,9 @@ void writeOutPendingOutput();
 // included.
 char* outputSpace(TextFile& file, std::size_t n);
 void commitLine(TextFile& file, std::size_t n);
+// The bytes still free in the buffer of a file open for writing: what it takes
+// before outputSpace writes the buffer out.
+std::size_t outputRoom(const TextFile& file);
 bool isReadable(TextFile& file);
 bool isWritable(TextFile& file);
 

@@ -1,12 +1,14 @@
 // Input point files that are wrong or odd, run through the built program:
 // each case either stops the run with its report after exactly the console
 // lines and files that come before the bad record, or completes with the
-// results of the plain input.
+// results of the plain input. Every case runs with each thread setting, and
+// gives the same results with each.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "support/program_run.h"
+#include "support/thread_settings.h"
 
 namespace trelvane {
 namespace {
@@ -14,7 +16,9 @@ namespace {
 using testing::crlfLines;
 using testing::ProgramResult;
 using testing::runConfig;
+using testing::RunOptions;
 using testing::TempFolder;
+using testing::ThreadSetting;
 
 using Records = std::vector<std::string>;
 
@@ -211,17 +215,20 @@ struct GoodRun {
     std::map<std::string, std::string> files;
 };
 
-ProgramResult runOn(const TempFolder& folder, const std::string& surveyed, const std::string& dem) {
+ProgramResult runOn(const TempFolder& folder, const std::string& surveyed, const std::string& dem,
+                    const ThreadSetting& setting) {
     folder.write("Trelvane.txt", runConfig("", "", "s.txt", "d.txt"));
     folder.write("s.txt", surveyed);
     folder.write("d.txt", dem);
-    return runTrelvane(folder);
+    RunOptions options;
+    options.environment = setting.environment;
+    return runTrelvane(folder, options);
 }
 
 const GoodRun& goodRun() {
     static const GoodRun run = [] {
         TempFolder folder;
-        ProgramResult result = runOn(folder, Surveyed, Dem);
+        ProgramResult result = runOn(folder, Surveyed, Dem, testing::threadSettings().front());
         EXPECT_EQ(0, result.exitStatus) << result.standardError;
         GoodRun good{result.standardOutput, {}};
         for (const char* name :
@@ -247,13 +254,13 @@ void PrintTo(const BadInputCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+class BadInputTest : public ::testing::TestWithParam<std::tuple<BadInputCase, ThreadSetting>> {};
 
 TEST_P(BadInputTest, StopsWithItsReportOrGivesThePlainResults) {
-    const BadInputCase& c = GetParam();
+    const BadInputCase& c = std::get<0>(GetParam());
     const GoodRun& good = goodRun();
     TempFolder folder;
-    ProgramResult result = runOn(folder, c.surveyed, c.dem);
+    ProgramResult result = runOn(folder, c.surveyed, c.dem, std::get<1>(GetParam()));
 
     if (c.kind.empty()) {
         EXPECT_EQ("", result.standardError);
@@ -279,10 +286,13 @@ TEST_P(BadInputTest, StopsWithItsReportOrGivesThePlainResults) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, BadInputTest, ::testing::ValuesIn(BadInputCases),
-                         [](const ::testing::TestParamInfo<BadInputCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Run, BadInputTest,
+    ::testing::Combine(::testing::ValuesIn(BadInputCases),
+                       ::testing::ValuesIn(testing::threadSettings())),
+    [](const ::testing::TestParamInfo<std::tuple<BadInputCase, ThreadSetting>>& info) {
+        return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace trelvane

@@ -2,7 +2,8 @@
 // each case stops the run with the file error report, after exactly the
 // console lines and the files that come before the fault. Every file that the
 // run closed before the fault must be byte for byte what a complete run of the
-// same input writes.
+// same input writes. Every case runs with each thread setting, and gives the
+// same results with each.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -16,6 +17,7 @@
 #include <map>
 
 #include "support/program_run.h"
+#include "support/thread_settings.h"
 
 namespace trelvane {
 namespace {
@@ -26,6 +28,7 @@ using testing::ProgramResult;
 using testing::runConfig;
 using testing::RunOptions;
 using testing::TempFolder;
+using testing::ThreadSetting;
 
 const std::string Surveyed =
     crlfLines({"CS X Y Station Z", "2 0 100 0 5", "2 10 100 10 0", "2 20 100 20 5", "1 0 0 0 5",
@@ -54,7 +57,9 @@ const CompleteRun& completeRun() {
     static const CompleteRun run = [] {
         TempFolder folder;
         writeInputs(folder);
-        ProgramResult result = runTrelvane(folder);
+        RunOptions sequential;
+        sequential.environment = {{"TRELVANE_THREADS", "1"}};
+        ProgramResult result = runTrelvane(folder, sequential);
         EXPECT_EQ(0, result.exitStatus) << result.standardError;
         CompleteRun complete;
         std::string out = result.standardOutput;
@@ -249,15 +254,16 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+class FaultTest : public ::testing::TestWithParam<std::tuple<FaultCase, ThreadSetting>> {};
 
 TEST_P(FaultTest, StopsWithTheReportAndKeepsTheClosedFiles) {
-    const FaultCase& c = GetParam();
+    const FaultCase& c = std::get<0>(GetParam());
     const CompleteRun& complete = completeRun();
     TempFolder folder;
     ReadOnlyFiles readOnly;  // released before the folder
     writeInputs(folder);
     RunOptions options;
+    options.environment = std::get<1>(GetParam()).environment;
     Fault fault{folder, readOnly, options};
     std::string impossible = c.make(fault);
     if (!impossible.empty()) GTEST_SKIP() << impossible;
@@ -291,10 +297,13 @@ TEST_P(FaultTest, StopsWithTheReportAndKeepsTheClosedFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Run, FaultTest, ::testing::ValuesIn(FaultCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Run, FaultTest,
+    ::testing::Combine(::testing::ValuesIn(FaultCases),
+                       ::testing::ValuesIn(testing::threadSettings())),
+    [](const ::testing::TestParamInfo<std::tuple<FaultCase, ThreadSetting>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace trelvane

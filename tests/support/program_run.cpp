@@ -99,6 +99,8 @@ struct Pipe {
         rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                      static_cast<rlim_t>(options.fileSizeLimit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+        // Ignored across exec: a write past the limit then fails with EFBIG.
+        ::signal(SIGXFSZ, SIG_IGN);
     }
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::execl(TRELVANE_BINARY, "trelvane", static_cast<char*>(nullptr));

@@ -32,9 +32,9 @@ struct ProgramResult {
 struct RunOptions {
     std::string standardInput;
     int openFileLimit = 0;  // 0: unchanged
-    // The largest file the program may write, in bytes (0: unchanged); a
-    // write beyond it ends the program by SIGXFSZ, so a run that goes wrong
-    // cannot fill the disk.
+    // Bytes that a file may grow to (0: unchanged); a write beyond them fails
+    // with "I/O error 27" (EFBIG), so that a file fills up in the middle and
+    // a run that goes wrong cannot fill the disk.
     long long fileSizeLimit = 0;
     // Run between the start and reading standard input: given the folder,
     // called once the program shows "Press a key to continue...".
