@@ -2,8 +2,6 @@
 
 namespace trelvane {
 
-namespace {
-
 // Only a strictly lower z replaces the minimum, so the first of several equally
 // low points stays the thalweg, and a z of 1e9 or more never becomes it.
 void updateLevels(SectionProfile& section, const ProfilePoint& p, bool keepThalweg) {
@@ -11,8 +9,6 @@ void updateLevels(SectionProfile& section, const ProfilePoint& p, bool keepThalw
     section.minZ = p.z;
     if (keepThalweg) section.thalweg = Thalweg{p.z, p.x, p.y};
 }
-
-}  // namespace
 
 void startSection(ProfileSet& set, int32_t s, const ProfilePoint& p, bool keepThalweg) {
     SectionProfile& section = set.section(s);

@@ -46,6 +46,10 @@ struct ProfileSet {
     const SectionProfile& section(int32_t s) const { return sections[s - 1]; }
 };
 
+// The level update: a z strictly below the section's minZ becomes its minZ
+// and, with keepThalweg, the point becomes its thalweg.
+void updateLevels(SectionProfile& section, const ProfilePoint& p, bool keepThalweg);
+
 // Point 1 of section s := p, pointCount := 1, minZ := 1e9, then the level update.
 void startSection(ProfileSet& set, int32_t s, const ProfilePoint& p, bool keepThalweg);
 
