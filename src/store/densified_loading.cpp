@@ -41,13 +41,17 @@ void openDensifiedFile(TextFile& file, std::string_view path) {
 }
 
 void loadProfileSet(TextFile& file, ProfileSet& set, bool keepThalweg) {
+    loadProfileSetWith(file, set, keepThalweg, runThreadCount(),
+                       runChunkBytes(DefaultLoadChunkBytes));
+}
+
+void loadProfileSetWith(TextFile& file, ProfileSet& set, bool keepThalweg, unsigned threads,
+                        std::size_t chunkBytes) {
     LoadState state;
-    const unsigned threads = runThreadCount();
     if (threads < 2) {
         loadRecordsInOrder(file, set, keepThalweg, state, SIZE_MAX);
         return;
     }
-    const std::size_t chunkBytes = runChunkBytes(DefaultLoadChunkBytes);
     const std::size_t stretch = chunkBytes / SequentialStretchLineBytes + 1;
     do {
         loadPlainRecordsInParallel(file, set, keepThalweg, state, threads, chunkBytes);

@@ -8,6 +8,7 @@
 // cross-section silently would hide lost data from the engineer.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "store/profile_store.h"
@@ -28,5 +29,10 @@ void openDensifiedFile(TextFile& file, std::string_view path);
 // exactly where the threads stopped: the set, the file's position and every
 // error are those of the reading in order.
 void loadProfileSet(TextFile& file, ProfileSet& set, bool keepThalweg);
+
+// loadProfileSet with the thread count and chunk size given, in place of
+// runThreadCount() and runChunkBytes(DefaultLoadChunkBytes).
+void loadProfileSetWith(TextFile& file, ProfileSet& set, bool keepThalweg, unsigned threads,
+                        std::size_t chunkBytes);
 
 }  // namespace trelvane
