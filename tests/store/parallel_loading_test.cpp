@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "pointfiles/point_record.h"
 #include "store/densified_loading.h"
 #include "support/program_run.h"
 #include "support/zero_filled.h"
@@ -212,11 +213,14 @@ TEST(ParallelLoading, FullSectionsAndOneRecordTooMany) {
 
 // The comparisons above would pass if the threads were never used; these
 // pin down when they are and that they stop exactly where the reading in
-// order must go on.
+// order must go on. (A line just before a Ctrl-Z may or may not be taken as
+// plain, as the Ctrl-Z lies in its window, so the stop here is a line with an
+// exponent.)
 TEST(ParallelLoading, TakesPlainRecordsAndStopsAtTheFirstOtherOne) {
     TempFolder folder;
     const std::string before = sections(12, 7, 9);
-    folder.write("densified.out", Header + before + "\x1a" + sections(6, 1, 9));
+    const std::string other = "  6 1.5E+2 6172000.000 0.000 19.000\r\n";
+    folder.write("densified.out", Header + before + other + sections(6, 1, 9));
     TextFile file;
     openDensifiedFile(file, (folder.path() / "densified.out").string());
     ZeroFilled<ProfileSet> set;
@@ -226,7 +230,7 @@ TEST(ParallelLoading, TakesPlainRecordsAndStopsAtTheFirstOtherOne) {
     EXPECT_EQ(12, set->sectionCount);
     EXPECT_EQ(9, set->section(7).pointCount);
     EXPECT_EQ(0, set->section(6).pointCount);
-    EXPECT_TRUE(atEndOfFile(file));
+    EXPECT_EQ(150.0, readPointRecord(file).point.x);
 }
 
 TEST(ParallelLoading, DeclinesWhatItCannotReadAsTheOrderDoes) {
