@@ -10,6 +10,14 @@ void updateLevels(SectionProfile& section, const ProfilePoint& p, bool keepThalw
     if (keepThalweg) section.thalweg = Thalweg{p.z, p.x, p.y};
 }
 
+std::size_t pointsOf(const ProfileSet& set, int32_t n) {
+    std::size_t points = 0;
+    for (int32_t s = 1; s <= n && s <= MaxSections; ++s) {
+        points += static_cast<std::size_t>(set.section(s).pointCount);
+    }
+    return points;
+}
+
 void startSection(ProfileSet& set, int32_t s, const ProfilePoint& p, bool keepThalweg) {
     SectionProfile& section = set.section(s);
     section.pointCount = 1;

@@ -85,6 +85,13 @@ const Case Cases[] = {
     {"a section number beyond the store",
      append("SURVEYED_interpolated.out", Record + " 2001 1 2 3 4\\r\\n"), 1},
     {"a value that overflows", append("DEM_interpolated.out", Record + "  1 1e400 1 1 1\\r\\n"), 1},
+    // Sections 3 and 1 of the DEM come back with levels whose sums overflow
+    // in the DEM analysis: the report is that of section 1, the first one.
+    {"an overflow in the DEM analysis",
+     append("DEM_interpolated.out",
+            "  3 1 1 0 1.7e308\\r\\n  3 2 2 1 1.6e308\\r\\n  3 3 3 2 1.7e308\\r\\n"
+            "  1 1 1 0 1.7e308\\r\\n  1 2 2 1 1.6e308\\r\\n  1 3 3 2 1.7e308\\r\\n"),
+     1},
     {"a densified file emptied", ": > out/DEM_interpolated.out", 0},
     {"a densified file rewritten in place, longer",
      "f=out/SURVEYED_interpolated.out && { cat $f; tail -n +2 $f; } > copy && cat copy > $f", 0},
