@@ -377,8 +377,8 @@ class PageToucher {
         if (from >= to) return;
         SectionProfile& section = set_.section(run.sectionNumber);
         char* first = from == 0 ? reinterpret_cast<char*>(&section)
-                                : reinterpret_cast<char*>(&section.points[from]);
-        ranges_.push_back({first, reinterpret_cast<char*>(&section.points[to])});
+                                : reinterpret_cast<char*>(section.points + from);
+        ranges_.push_back({first, reinterpret_cast<char*>(section.points + to)});
     }
 
     ProfileSet& set_;
