@@ -78,9 +78,10 @@ bool sameBits(const void* a, const void* b, std::size_t n) {
 // that a run wrote included; doubles bit for bit, so that -0.0 and 0.0 differ.
 constexpr int32_t ComparedSections = 32;
 
-void expectSameSets(const ProfileSet& expected, const ProfileSet& actual) {
+void expectSameSets(const ProfileSet& expected, const ProfileSet& actual,
+                    int32_t sectionsCompared = ComparedSections) {
     ASSERT_EQ(expected.sectionCount, actual.sectionCount);
-    for (int32_t s = 1; s <= ComparedSections; ++s) {
+    for (int32_t s = 1; s <= sectionsCompared; ++s) {
         const SectionProfile& e = expected.section(s);
         const SectionProfile& a = actual.section(s);
         SCOPED_TRACE("section " + std::to_string(s));
@@ -177,6 +178,32 @@ TEST(ParallelLoading, ChunkEdgesAnywhereLoadAsInOrder) {
             EXPECT_EQ(expected.error, actual.error);
             EXPECT_EQ(expected.atEnd, actual.atEnd);
             expectSameSets(*inOrder, *onThreads);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+}
+
+// A file larger than the file's buffer: the threads take the buffered bytes,
+// then read the file from where the buffer ends; chunk edges fall on that
+// boundary too, and on every byte around the features behind it.
+TEST(ParallelLoading, BeyondTheBufferLoadsAsInOrder) {
+    TempFolder folder;
+    const std::string front = sections(MaxSections, 1, 11);
+    ASSERT_GT(front.size(), std::size_t{1} << 20);
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("densified.out", Header + front + c.body);
+        const std::string path = (folder.path() / "densified.out").string();
+        ZeroFilled<ProfileSet> inOrder;
+        Outcome expected = load(path, *inOrder, 1, 0);
+        EXPECT_EQ(c.error, expected.error);
+        for (std::size_t chunkBytes = 4000; chunkBytes <= 4100; chunkBytes += 11) {
+            SCOPED_TRACE("chunk bytes " + std::to_string(chunkBytes));
+            ZeroFilled<ProfileSet> onThreads;
+            Outcome actual = load(path, *onThreads, threadsFor(chunkBytes), chunkBytes);
+            EXPECT_EQ(expected.error, actual.error);
+            EXPECT_EQ(expected.atEnd, actual.atEnd);
+            expectSameSets(*inOrder, *onThreads, MaxSections);
             if (::testing::Test::HasFailure()) return;
         }
     }
