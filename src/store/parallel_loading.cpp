@@ -13,10 +13,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -169,8 +170,9 @@ class ChunkReaders {
             if (!chunk.allocate(chunkBytes)) return;
         }
         try {
+            workers_.reserve(threads);
             for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             stop();
             return;
         }
@@ -236,9 +238,10 @@ class ChunkReaders {
                        (nextChunk_ < chunkCount_ && nextChunk_ < released_ + slots_.size());
             });
             if (stopping_) return;
-            if (!touches_.empty()) {
-                TouchRange range = touches_.back();
-                touches_.pop_back();
+            // The filling waits for chunks, never for pages, so chunks go first.
+            if (!(nextChunk_ < chunkCount_ && nextChunk_ < released_ + slots_.size())) {
+                TouchRange range = touches_.front();
+                touches_.pop_front();
                 lock.unlock();
                 touchPages(range);
                 lock.lock();
@@ -311,7 +314,7 @@ class ChunkReaders {
     bool stopping_ = false;
     std::size_t nextChunk_ = 0;
     std::size_t released_ = 0;
-    std::vector<TouchRange> touches_;
+    std::deque<TouchRange> touches_;
 };
 
 // The bytes the sequential reader would take next, when they come from a
