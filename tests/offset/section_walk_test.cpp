@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "run/error_report.h"
+
 namespace trelvane {
 namespace {
 
@@ -59,7 +61,7 @@ TEST(SectionWalk, FromTheFirstFlaggedSectionAllAgainInOrder) {
 }
 
 void walkWithTwoOverflows() {
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    prepareErrorReports("trelvane");
     const std::thread::id caller = std::this_thread::get_id();
     walkSectionsWith(60, 4, [&](int32_t s, unsigned) {
         if (s != 23 && s != 9) return;
@@ -72,7 +74,9 @@ void walkWithTwoOverflows() {
 // raises one, whichever a worker met first.
 TEST(SectionWalkDeathTest, TheFirstTrappingSectionInOrderReports) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(walkWithTwoOverflows(), ::testing::KilledBySignal(SIGFPE), "^trap at 9\n$");
+    EXPECT_EXIT(walkWithTwoOverflows(), ::testing::ExitedWithCode(1),
+                "^trap at 9\nException [A-Za-z]+ in module [^ ]+ at [0-9A-F]{16}\\.\r\n"
+                "Floating point overflow\\.\r\n\r\n$");
 }
 
 }  // namespace
