@@ -34,6 +34,15 @@ constexpr std::size_t MinPlainLineBytes = 10;
 // it; a longer line ends the reading on threads there.
 constexpr std::size_t EdgeSearchBytes = 4096;
 constexpr std::size_t MinChunksForThreads = 4;
+// The chunks in flight, read and waiting to be stored, hold at most about
+// this many bytes, whatever the thread count: two chunks per worker, at least
+// two in all.
+constexpr std::size_t MaxWindowBytes = std::size_t{32} << 20;
+
+std::size_t slotCount(std::size_t chunkBytes, unsigned threads) {
+    std::size_t bounded = std::max(MaxWindowBytes / chunkBytes, std::size_t{2});
+    return std::min(2 * std::size_t{threads}, bounded);
+}
 constexpr std::size_t PageBytes = 4096;
 constexpr std::size_t None = SIZE_MAX;
 constexpr char CtrlZ = 26;
@@ -165,7 +174,9 @@ class ChunkReaders {
         : stream_(stream),
           chunkBytes_(chunkBytes),
           chunkCount_((stream.length + chunkBytes - 1) / chunkBytes),
-          slots_(2 * std::size_t{threads}) {
+          slots_(slotCount(chunkBytes, threads)) {
+        // More workers than slots would only wait for them.
+        threads = static_cast<unsigned>(std::min(std::size_t{threads}, slots_.size()));
         for (Chunk& chunk : slots_) {
             if (!chunk.allocate(chunkBytes)) return;
         }
@@ -397,6 +408,7 @@ class PageToucher {
 bool loadPlainRecordsInParallel(TextFile& file, ProfileSet& set, bool keepThalweg, LoadState& state,
                                 unsigned threads, std::size_t chunkBytes) {
     ByteStream stream{};
+    chunkBytes = std::min(chunkBytes, MaxWindowBytes / 2);
     if (threads < 2 || chunkBytes == 0 || !unreadBytes(file, stream) ||
         stream.length < MinChunksForThreads * chunkBytes) {
         return false;

@@ -16,6 +16,9 @@
 // early. The file is then positioned exactly at the record where that chunk
 // stopped, for the sequential reader to go on from there.
 //
+// The chunks in flight are a bounded window of at most 32 MB of text (chunks
+// above 16 MB are cut to that size), whatever the thread count.
+//
 // While the calling thread stores, workers fault in the pages of the store
 // that the next chunks will fill, and only those: the sections and point
 // ranges follow from the chunks' runs of section numbers.
