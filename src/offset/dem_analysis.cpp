@@ -1,5 +1,7 @@
 #include "offset/dem_analysis.h"
 
+#include "offset/section_walk.h"
+
 namespace trelvane {
 
 namespace {
@@ -53,9 +55,9 @@ void analyseDemSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
         findMinimumLevel(surveyedSet.section(s), demSet.section(s), results.of(s));
     }
     for (int32_t s = 1; s <= n; ++s) findEnds(demSet.section(s), results.of(s));
-    for (int32_t s = 1; s <= n; ++s) {
+    walkSections(n, pointsOf(demSet, n), [&](int32_t s, unsigned) {
         measureWetSegments(demSet.section(s), results.of(s), wetTables.of(s));
-    }
+    });
 }
 
 }  // namespace trelvane

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "offset/section_walk.h"
+
 namespace trelvane {
 
 namespace {
@@ -117,13 +119,20 @@ double WetFlagLookup::at(double r) const {
 void alignSurveyedSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
                            SectionResults& results, const WetStationTables& wetTables) {
     int32_t n = surveyedSet.sectionCount;
-    for (int32_t s = 1; s <= n; ++s) findNearestPoints(surveyedSet.section(s), results.of(s));
-    auto runningMaximum = std::make_unique<double[]>(MaxPointsPerSection);
-    for (int32_t s = 1; s <= n; ++s) {
+    std::size_t points = pointsOf(surveyedSet, n);
+    walkSections(n, points, [&](int32_t s, unsigned) {
+        findNearestPoints(surveyedSet.section(s), results.of(s));
+    });
+    // One running maximum per worker.
+    const unsigned workers = sectionWorkerCount();
+    auto runningMaxima =
+        std::make_unique<double[]>(std::size_t{workers} * std::size_t{MaxPointsPerSection});
+    walkSections(n, points, [&](int32_t s, unsigned worker) {
         int32_t entryCount = std::max(demSet.section(s).pointCount - 1, 0);
-        WetFlagLookup wet(wetTables.of(s), entryCount, runningMaximum.get());
+        double* runningMaximum = runningMaxima.get() + std::size_t{worker} * MaxPointsPerSection;
+        WetFlagLookup wet(wetTables.of(s), entryCount, runningMaximum);
         measureSurveyedArea(surveyedSet.section(s), wet, results.of(s));
-    }
+    });
 }
 
 }  // namespace trelvane

@@ -1,25 +1,33 @@
 #include "store/densified_loading.h"
 
-#include <string>
+#include <cstdint>
 
-#include "textio/run_error.h"
+#include "store/load_state.h"
+#include "store/parallel_loading.h"
+#include "textio/run_threads.h"
 
 namespace trelvane {
 
 namespace {
 
-[[gnu::noinline]] void checkSectionNumber(int32_t sectionNumber) {
-    if (sectionNumber >= 0 && sectionNumber <= MaxSections) return;
-    raiseDataError("Section number " + std::to_string(sectionNumber) + " is outside 1.." +
-                       std::to_string(MaxSections),
-                   reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
-}
+// Records read in order after the reading on threads has stopped, before it
+// is tried again, so that a file of many unusual lines is not cut into chunks
+// for every one of them.
+constexpr std::size_t SequentialStretchLineBytes = 64;
 
-[[gnu::noinline]] void checkRoomForPoint(const ProfileSet& set, int32_t sectionNumber) {
-    if (set.section(sectionNumber).pointCount < MaxPointsPerSection) return;
-    raiseDataError("Section " + std::to_string(sectionNumber) + " has more than " +
-                       std::to_string(MaxPointsPerSection) + " points",
-                   reinterpret_cast<uintptr_t>(__builtin_return_address(0)));
+// Reads and stores records in order until the end of the file or until
+// `records` of them are read; gives whether records remain.
+bool loadRecordsInOrder(TextFile& file, ProfileSet& set, bool keepThalweg, LoadState& state,
+                        std::size_t records) {
+    for (std::size_t i = 0; i < records; ++i) {
+        bool atEnd = atEndOfFile(file);
+        checkIoResult();
+        if (atEnd) return false;
+        PointRecord record = readPointRecord(file);
+        checkIoResult();
+        storeRecord(set, state, record, keepThalweg);
+    }
+    return true;
 }
 
 }  // namespace
@@ -33,28 +41,21 @@ void openDensifiedFile(TextFile& file, std::string_view path) {
 }
 
 void loadProfileSet(TextFile& file, ProfileSet& set, bool keepThalweg) {
-    int32_t previousSection = 0;
-    bool firstRecord = true;
-    for (;;) {
-        bool atEnd = atEndOfFile(file);
-        checkIoResult();
-        if (atEnd) return;
-        PointRecord record = readPointRecord(file);
-        checkIoResult();
-        checkSectionNumber(record.sectionNumber);
-        if (record.sectionNumber == 0) continue;
-        if (firstRecord) {
-            set.sectionCount = record.sectionNumber;
-            firstRecord = false;
-        }
-        if (record.sectionNumber != previousSection) {
-            previousSection = record.sectionNumber;
-            startSection(set, record.sectionNumber, record.point, keepThalweg);
-        } else {
-            checkRoomForPoint(set, record.sectionNumber);
-            appendPoint(set, record.sectionNumber, record.point, keepThalweg);
-        }
+    loadProfileSetWith(file, set, keepThalweg, runThreadCount(),
+                       runChunkBytes(DefaultLoadChunkBytes));
+}
+
+void loadProfileSetWith(TextFile& file, ProfileSet& set, bool keepThalweg, unsigned threads,
+                        std::size_t chunkBytes) {
+    LoadState state;
+    if (threads < 2) {
+        loadRecordsInOrder(file, set, keepThalweg, state, SIZE_MAX);
+        return;
     }
+    const std::size_t stretch = chunkBytes / SequentialStretchLineBytes + 1;
+    do {
+        loadPlainRecordsInParallel(file, set, keepThalweg, state, threads, chunkBytes);
+    } while (loadRecordsInOrder(file, set, keepThalweg, state, stretch));
 }
 
 }  // namespace trelvane

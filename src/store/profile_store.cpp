@@ -2,8 +2,6 @@
 
 namespace trelvane {
 
-namespace {
-
 // Only a strictly lower z replaces the minimum, so the first of several equally
 // low points stays the thalweg, and a z of 1e9 or more never becomes it.
 void updateLevels(SectionProfile& section, const ProfilePoint& p, bool keepThalweg) {
@@ -12,7 +10,13 @@ void updateLevels(SectionProfile& section, const ProfilePoint& p, bool keepThalw
     if (keepThalweg) section.thalweg = Thalweg{p.z, p.x, p.y};
 }
 
-}  // namespace
+std::size_t pointsOf(const ProfileSet& set, int32_t n) {
+    std::size_t points = 0;
+    for (int32_t s = 1; s <= n && s <= MaxSections; ++s) {
+        points += static_cast<std::size_t>(set.section(s).pointCount);
+    }
+    return points;
+}
 
 void startSection(ProfileSet& set, int32_t s, const ProfilePoint& p, bool keepThalweg) {
     SectionProfile& section = set.section(s);

@@ -7,6 +7,7 @@
 // use has pointCount 0, minZ 0.0 and thalweg (0, 0, 0).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pointfiles/point_record.h"
@@ -45,6 +46,13 @@ struct ProfileSet {
     SectionProfile& section(int32_t s) { return sections[s - 1]; }
     const SectionProfile& section(int32_t s) const { return sections[s - 1]; }
 };
+
+// The points of sections 1..n together: the work of a walk over them.
+std::size_t pointsOf(const ProfileSet& set, int32_t n);
+
+// The level update: a z strictly below the section's minZ becomes its minZ
+// and, with keepThalweg, the point becomes its thalweg.
+void updateLevels(SectionProfile& section, const ProfilePoint& p, bool keepThalweg);
 
 // Point 1 of section s := p, pointCount := 1, minZ := 1e9, then the level update.
 void startSection(ProfileSet& set, int32_t s, const ProfilePoint& p, bool keepThalweg);

@@ -12,7 +12,7 @@ namespace trelvane {
 namespace {
 
 // The digits of a field are taken 8 bytes at a time, up to 8 bytes past the window.
-constexpr std::size_t Lookahead = LineLayoutWindow + 8;
+constexpr std::size_t Lookahead = PlainLineLookahead;
 constexpr int MaxPartDigits = 8;
 // 15 digits stay below 10^15 < 2^53 - 48, where the digit string's integer is exact.
 constexpr int MaxFieldDigits = 15;
@@ -176,20 +176,26 @@ bool locateLayout(const char* at, NumberLineLayout& layout) {
 
 }  // namespace
 
-bool readPlainNumberLine(TextFile& file, int32_t& integer, std::array<double, 4>& reals) {
-    if (file.mode != FileMode::reading || file.length - file.position < Lookahead) return false;
-    if (file.lineLayout == nullptr) file.lineLayout = new NumberLineLayout;
-    NumberLineLayout& layout = *file.lineLayout;
-    const char* at = file.buffer + file.position;
+std::size_t readPlainNumberLine(const char* at, std::size_t available, NumberLineLayout& layout,
+                                int32_t& integer, std::array<double, 4>& reals) {
+    if (available < Lookahead) return 0;
     if ((layout.length == 0 || !fitsLayout(at, layout)) && !locateLayout(at, layout)) [[unlikely]] {
-        return false;
+        return 0;
     }
     auto magnitude = static_cast<int32_t>(fieldDigits(at, layout.fields[0]));
     integer = layout.fields[0].negative ? -magnitude : magnitude;
     reals = {realOf(at, layout.fields[1]), realOf(at, layout.fields[2]),
              realOf(at, layout.fields[3]), realOf(at, layout.fields[4])};
-    file.position += static_cast<std::size_t>(layout.length);
-    return true;
+    return static_cast<std::size_t>(layout.length);
+}
+
+bool readPlainNumberLine(TextFile& file, int32_t& integer, std::array<double, 4>& reals) {
+    if (file.mode != FileMode::reading || file.length - file.position < Lookahead) return false;
+    if (file.lineLayout == nullptr) file.lineLayout = new NumberLineLayout;
+    std::size_t taken = readPlainNumberLine(
+        file.buffer + file.position, file.length - file.position, *file.lineLayout, integer, reals);
+    file.position += taken;
+    return taken != 0;
 }
 
 }  // namespace trelvane

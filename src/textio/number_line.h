@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "textio/text_file.h"
@@ -43,6 +44,21 @@ struct NumberLineLayout {
     FieldLayout fields[NumberLineFields];
 };
 
+// Bytes that must follow the start of a line for it to be taken as plain:
+// the window, and the 8 bytes past it that a field's digits are loaded with.
+constexpr std::size_t PlainLineLookahead = LineLayoutWindow + 8;
+
 bool readPlainNumberLine(TextFile& file, int32_t& integer, std::array<double, 4>& reals);
+
+// The same reading on bytes in memory: `at` is where a line starts and
+// `available` the bytes that follow it there, the line included; the layout
+// is the caller's own. Gives the bytes the line takes, its line end included,
+// or 0 when the line is not plain or fewer than PlainLineLookahead bytes are
+// available. For the same bytes it gives what the file form gives, so threads
+// with a layout each may read lines of one file side by side.
+//   on "  3 1.5 2 0 -4\r\n" and enough bytes behind it: 16, with 3 and
+//   {1.5, 2.0, 0.0, -4.0}
+std::size_t readPlainNumberLine(const char* at, std::size_t available, NumberLineLayout& layout,
+                                int32_t& integer, std::array<double, 4>& reals);
 
 }  // namespace trelvane

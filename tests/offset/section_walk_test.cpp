@@ -1,0 +1,83 @@
+#include "offset/section_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cfloat>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "run/error_report.h"
+
+namespace trelvane {
+namespace {
+
+volatile double largest = DBL_MAX;
+volatile double sink = 0.0;
+
+// Overflows, and so raises the overflow flag or, with traps on, the trap.
+void overflow() {
+    sink = largest * 4.0;
+}
+
+TEST(SectionWalk, EverySectionOnceWithAWorkerOfItsOwn) {
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        constexpr int32_t n = 500;
+        std::vector<int> runs(n, 0);
+        std::vector<unsigned> workers(n, 0);
+        walkSectionsWith(n, threads, [&](int32_t s, unsigned worker) {
+            ++runs[static_cast<std::size_t>(s - 1)];
+            workers[static_cast<std::size_t>(s - 1)] = worker;
+        });
+        for (int32_t s = 1; s <= n; ++s) {
+            ASSERT_EQ(1, runs[static_cast<std::size_t>(s - 1)]) << "section " << s;
+            ASSERT_LT(workers[static_cast<std::size_t>(s - 1)], threads) << "section " << s;
+        }
+    }
+}
+
+// Traps are off in the test process, so the flags alone show what the walk
+// does again: every section from the first flagged one, in order, on the
+// calling thread.
+TEST(SectionWalk, FromTheFirstFlaggedSectionAllAgainInOrder) {
+    for (unsigned threads : {2u, 3u, 8u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const std::thread::id caller = std::this_thread::get_id();
+        std::mutex mutex;
+        std::vector<int32_t> againInOrder;
+        walkSectionsWith(60, threads, [&](int32_t s, unsigned) {
+            if (s == 41 || s == 17) overflow();
+            std::lock_guard lock(mutex);
+            if (std::this_thread::get_id() == caller) againInOrder.push_back(s);
+        });
+        std::vector<int32_t> expected;
+        for (int32_t s = 17; s <= 60; ++s) expected.push_back(s);
+        EXPECT_EQ(expected, againInOrder);
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+void walkWithTwoOverflows() {
+    prepareErrorReports("trelvane");
+    const std::thread::id caller = std::this_thread::get_id();
+    walkSectionsWith(60, 4, [&](int32_t s, unsigned) {
+        if (s != 23 && s != 9) return;
+        if (std::this_thread::get_id() == caller) std::fprintf(stderr, "trap at %d\n", s);
+        overflow();
+    });
+}
+
+// With traps on, the error comes from the first section in order that
+// raises one, whichever a worker met first.
+TEST(SectionWalkDeathTest, TheFirstTrappingSectionInOrderReports) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(walkWithTwoOverflows(), ::testing::ExitedWithCode(1),
+                "^trap at 9\nException [A-Za-z]+ in module [^ ]+ at [0-9A-F]{16}\\.\r\n"
+                "Floating point overflow\\.\r\n\r\n$");
+}
+
+}  // namespace
+}  // namespace trelvane
