@@ -40,10 +40,11 @@ void writePointFile(const std::string& path, std::size_t count,
     writeText(file, PointFileHeader);
     endLine(file);
     checkWrite(path);
+    PointRecordMemos memos;
     for (std::size_t i = 0; i < count; ++i) {
         NumberedProfile made = profile(i);
         for (const ProfilePoint& point : made.points) {
-            writePointRecord(file, made.number, point);
+            writePointRecord(file, made.number, point, memos);
             checkWrite(path);
         }
     }
