@@ -174,10 +174,11 @@ bool locateLayout(const char* at, NumberLineLayout& layout) {
     return true;
 }
 
-}  // namespace
-
-std::size_t readPlainNumberLine(const char* at, std::size_t available, NumberLineLayout& layout,
-                                int32_t& integer, std::array<double, 4>& reals) {
+// The body of both forms, inline in each, so that the file form stays one
+// piece with the record reader that calls it.
+[[gnu::always_inline]] inline std::size_t readPlainLine(const char* at, std::size_t available,
+                                                        NumberLineLayout& layout, int32_t& integer,
+                                                        std::array<double, 4>& reals) {
     if (available < Lookahead) return 0;
     if ((layout.length == 0 || !fitsLayout(at, layout)) && !locateLayout(at, layout)) [[unlikely]] {
         return 0;
@@ -189,11 +190,18 @@ std::size_t readPlainNumberLine(const char* at, std::size_t available, NumberLin
     return static_cast<std::size_t>(layout.length);
 }
 
+}  // namespace
+
+std::size_t readPlainNumberLine(const char* at, std::size_t available, NumberLineLayout& layout,
+                                int32_t& integer, std::array<double, 4>& reals) {
+    return readPlainLine(at, available, layout, integer, reals);
+}
+
 bool readPlainNumberLine(TextFile& file, int32_t& integer, std::array<double, 4>& reals) {
     if (file.mode != FileMode::reading || file.length - file.position < Lookahead) return false;
     if (file.lineLayout == nullptr) file.lineLayout = new NumberLineLayout;
-    std::size_t taken = readPlainNumberLine(
-        file.buffer + file.position, file.length - file.position, *file.lineLayout, integer, reals);
+    std::size_t taken = readPlainLine(file.buffer + file.position, file.length - file.position,
+                                      *file.lineLayout, integer, reals);
     file.position += taken;
     return taken != 0;
 }
