@@ -159,27 +159,39 @@ const Case Cases[] = {
      ""},
 };
 
+struct ChunkSizes {
+    std::size_t first, last, step;
+};
+
+// Loads the file in order, then on threads with every chunk size of `sizes`,
+// and expects the same sets, error and end.
+void expectChunkedLoadsAsInOrder(const std::string& path, const std::string& expectedError,
+                                 ChunkSizes sizes, int32_t sectionsCompared = ComparedSections) {
+    ZeroFilled<ProfileSet> inOrder;
+    Outcome expected = load(path, *inOrder, 1, 0);
+    EXPECT_EQ(expectedError, expected.error);
+    for (std::size_t chunkBytes = sizes.first; chunkBytes <= sizes.last; chunkBytes += sizes.step) {
+        SCOPED_TRACE("chunk bytes " + std::to_string(chunkBytes));
+        ZeroFilled<ProfileSet> onThreads;
+        Outcome actual = load(path, *onThreads, threadsFor(chunkBytes), chunkBytes);
+        EXPECT_EQ(expected.error, actual.error);
+        EXPECT_EQ(expected.atEnd, actual.atEnd);
+        expectSameSets(*inOrder, *onThreads, sectionsCompared);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
 TEST(ParallelLoading, ChunkEdgesAnywhereLoadAsInOrder) {
     TempFolder folder;
     for (const Case& c : Cases) {
         SCOPED_TRACE(c.name);
         folder.write("densified.out", Header + c.body);
         const std::string path = (folder.path() / "densified.out").string();
-        ZeroFilled<ProfileSet> inOrder;
-        Outcome expected = load(path, *inOrder, 1, 0);
-        EXPECT_EQ(c.error, expected.error);
         // Chunks from below one record to a few records, in steps prime to
         // the record length, put their edges at every byte of the lines
         // around each feature.
-        for (std::size_t chunkBytes = 24; chunkBytes <= 160; chunkBytes += 3) {
-            SCOPED_TRACE("chunk bytes " + std::to_string(chunkBytes));
-            ZeroFilled<ProfileSet> onThreads;
-            Outcome actual = load(path, *onThreads, threadsFor(chunkBytes), chunkBytes);
-            EXPECT_EQ(expected.error, actual.error);
-            EXPECT_EQ(expected.atEnd, actual.atEnd);
-            expectSameSets(*inOrder, *onThreads);
-            if (::testing::Test::HasFailure()) return;
-        }
+        expectChunkedLoadsAsInOrder(path, c.error, {24, 160, 3});
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
@@ -194,18 +206,8 @@ TEST(ParallelLoading, BeyondTheBufferLoadsAsInOrder) {
         SCOPED_TRACE(c.name);
         folder.write("densified.out", Header + front + c.body);
         const std::string path = (folder.path() / "densified.out").string();
-        ZeroFilled<ProfileSet> inOrder;
-        Outcome expected = load(path, *inOrder, 1, 0);
-        EXPECT_EQ(c.error, expected.error);
-        for (std::size_t chunkBytes = 4000; chunkBytes <= 4100; chunkBytes += 11) {
-            SCOPED_TRACE("chunk bytes " + std::to_string(chunkBytes));
-            ZeroFilled<ProfileSet> onThreads;
-            Outcome actual = load(path, *onThreads, threadsFor(chunkBytes), chunkBytes);
-            EXPECT_EQ(expected.error, actual.error);
-            EXPECT_EQ(expected.atEnd, actual.atEnd);
-            expectSameSets(*inOrder, *onThreads, MaxSections);
-            if (::testing::Test::HasFailure()) return;
-        }
+        expectChunkedLoadsAsInOrder(path, c.error, {4000, 4100, 11}, MaxSections);
+        if (::testing::Test::HasFailure()) return;
     }
 }
 
