@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "gis/gis_error.h"
+#include "textio/same_file.h"
 
 namespace trelvane::prepare {
 
@@ -13,12 +14,6 @@ namespace fs = std::filesystem;
 using gis::GisError;
 
 namespace {
-
-bool sameFile(const fs::path& a, const fs::path& b) {
-    struct stat first, second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
 
 fs::path parentOf(const fs::path& folder) {
     fs::path parent = folder.lexically_normal().parent_path();
@@ -82,7 +77,7 @@ void StagedFolder::checkTargets(const std::vector<std::string>& subfolders) cons
             throw GisError(target.string() + ": a folder stands where the result goes");
         }
         for (const fs::path& input : inputs_) {
-            if (sameFile(target, input)) {
+            if (isSameFile(target.string(), input.string())) {
                 throw GisError(target.string() + ": the result would replace the input " +
                                input.string());
             }

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "gis/crs_definition.h"
 #include "gis/gis_error.h"
 
 namespace trelvane::testing {
@@ -67,15 +68,6 @@ int srsIdOf(GDALDataset& dataset, const std::string& table) {
     return id;
 }
 
-std::string wktOf(const OGRSpatialReference& crs) {
-    char* text = nullptr;
-    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
-    std::string wkt;
-    if (crs.exportToWkt(&text, options) == OGRERR_NONE && text != nullptr) wkt = text;
-    CPLFree(text);
-    return wkt;
-}
-
 ReadLayer layerOf(GDALDataset& dataset, OGRLayer& layer) {
     ReadLayer read;
     read.name = layer.GetName();
@@ -84,7 +76,7 @@ ReadLayer layerOf(GDALDataset& dataset, OGRLayer& layer) {
         read.crsName = crs->GetName() != nullptr ? crs->GetName() : "";
         const char* code = crs->GetAuthorityCode(nullptr);
         read.crsEpsgCode = code != nullptr ? code : "";
-        read.crsWkt = wktOf(*crs);
+        read.crsWkt = gis::wktOf(*crs);
     }
     read.srsId = srsIdOf(dataset, read.name);
     OGRFeatureDefn* definition = layer.GetLayerDefn();
