@@ -145,10 +145,11 @@ void ChunkComposers::composeNextLocked(std::unique_lock<std::mutex>& lock) {
 
 void ChunkComposers::waitUntilComposed(DensifyChunk& chunk) {
     std::unique_lock<std::mutex> lock(mutex_);
-    // Chunks are queued and written in file order, so a chunk that no worker
-    // has taken yet stands at the front of the queue.
+    // While a worker composes the chunk, the owning thread composes the next
+    // queued one rather than wait: chunks are queued in file order, so the
+    // front of the queue is always the one needed soonest.
     while (!chunk.composed) {
-        if (!queue_.empty() && queue_.front() == &chunk) {
+        if (!queue_.empty()) {
             composeNextLocked(lock);
         } else {
             composed_.wait(lock);

@@ -72,8 +72,8 @@ void appendComposedRecords(TextFile& output, const char* text, std::size_t lengt
                            BackgroundWriter* writer);
 
 // Threads that compose queued chunks. The owning thread, which reads the input
-// and writes the output, composes a chunk itself only when it needs it and no
-// worker has taken it yet: with no worker at all, it composes every chunk.
+// and writes the output, composes queued chunks itself while it waits for the
+// one it needs: with no worker at all, it composes every chunk.
 class ChunkComposers {
   public:
     // Up to `workers` threads: as many as the system gives, none at the least.

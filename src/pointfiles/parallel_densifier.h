@@ -23,7 +23,7 @@ struct ParallelDensifySettings {
     std::size_t chunkBytes;  // about the densified bytes of one chunk
 };
 
-constexpr std::size_t DefaultDensifyChunkBytes = std::size_t{256} << 10;
+constexpr std::size_t DefaultDensifyChunkBytes = std::size_t{128} << 10;
 
 // Whether the records of input may go the parallel way: more than one thread,
 // an input that is a regular file of its own (not standard input, not the

@@ -32,7 +32,7 @@
 namespace trelvane {
 
 // Chunk size of the loading when TRELVANE_CHUNK_BYTES does not set one.
-constexpr std::size_t DefaultLoadChunkBytes = std::size_t{512} << 10;
+constexpr std::size_t DefaultLoadChunkBytes = std::size_t{128} << 10;
 
 // Reads and stores records from the file's position on `threads` workers, as
 // far as the sequential reading would read them the same way; gives whether
