@@ -68,7 +68,7 @@ bool fitsLayout(const char* at, const NumberLineLayout& layout) {
 // The value of the n <= 8 digits at `from`, taken as the last n of 8 digits
 // whose first ones are 0; the first digit is in the lowest byte. The bytes
 // past the digits borrow only from the bytes above them, which the shift drops.
-uint64_t digitsValue(const char* from, int n) {
+[[gnu::always_inline]] inline uint64_t digitsValue(const char* from, int n) {
     if (n == 0) return 0;
     uint64_t chunk;
     std::memcpy(&chunk, from, 8);
@@ -79,7 +79,7 @@ uint64_t digitsValue(const char* from, int n) {
 }
 
 // The integer of the field's digit string: at most 15 digits, exact in a double.
-uint64_t fieldDigits(const char* at, const FieldLayout& field) {
+[[gnu::always_inline]] inline uint64_t fieldDigits(const char* at, const FieldLayout& field) {
     return digitsValue(at + field.integerFrom, field.integerDigits) *
                DecimalPowers[static_cast<std::size_t>(field.fractionDigits)] +
            digitsValue(at + field.fractionFrom, field.fractionDigits);
