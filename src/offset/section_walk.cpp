@@ -8,13 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "textio/run_error.h"
 #include "textio/run_threads.h"
 
 namespace trelvane {
 
 namespace {
 
-constexpr int TrappingFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // A densified record is about 48 bytes; a piece of work is a chunk's worth.
 constexpr std::size_t DensifiedRecordBytes = 48;
 constexpr std::size_t DefaultWorkBytes = std::size_t{512} << 10;
@@ -49,11 +49,11 @@ void walkSectionsWith(int32_t n, unsigned threads, const SectionStep& step) {
     }
     std::atomic<int32_t> next{1};
     auto work = [&](unsigned worker) {
-        fedisableexcept(TrappingFlags);
+        fedisableexcept(RunTraps);
         for (int32_t s = next.fetch_add(1); s <= n; s = next.fetch_add(1)) {
-            feclearexcept(TrappingFlags);
+            feclearexcept(RunTraps);
             step(s, worker);
-            raised[static_cast<std::size_t>(s - 1)] = fetestexcept(TrappingFlags) != 0;
+            raised[static_cast<std::size_t>(s - 1)] = fetestexcept(RunTraps) != 0;
         }
     };
     std::vector<std::thread> workers;

@@ -9,12 +9,11 @@
 #include <utility>
 
 #include "pointfiles/point_record.h"
+#include "textio/run_error.h"
 
 namespace trelvane {
 
 namespace {
-
-constexpr int RunTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 std::size_t chunkRoom(const DensifyChunk& chunk) {
     return chunk.items * MaxStepBytes + (chunk.endsFile ? MaxPointRecordBytes : 0);

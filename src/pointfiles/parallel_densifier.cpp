@@ -19,8 +19,6 @@ namespace trelvane {
 
 namespace {
 
-constexpr int RunTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // The densified bytes of a segment of typical records, 20 of 45 bytes.
 constexpr std::size_t TypicalStepBytes = DensifySteps * 45;
 

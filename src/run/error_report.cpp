@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "textio/console.h"
+#include "textio/run_error.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
@@ -92,7 +93,7 @@ void prepareErrorReports(const char* argv0) {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGFPE, &action, nullptr);
     feclearexcept(FE_ALL_EXCEPT);
-    feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    feenableexcept(RunTraps);
 }
 
 void writeErrorReport(std::string_view kind, std::string_view message, uintptr_t position) {

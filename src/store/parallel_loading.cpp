@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "textio/number_line.h"
+#include "textio/run_error.h"
 
 namespace trelvane {
 
@@ -46,7 +47,6 @@ std::size_t slotCount(std::size_t chunkBytes, unsigned threads) {
 constexpr std::size_t PageBytes = 4096;
 constexpr std::size_t None = SIZE_MAX;
 constexpr char CtrlZ = 26;
-constexpr int TrappingFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // The bytes still to be read, numbered from 0: first the unread part of the
 // file's buffer, then the file from `fileOffset`.
@@ -239,7 +239,7 @@ class ChunkReaders {
 
     void work() {
         // The run traps these; here they are only flags to test per chunk.
-        fedisableexcept(TrappingFlags);
+        fedisableexcept(RunTraps);
         pthread_setname_np(pthread_self(), "loading");
         NumberLineLayout layout;
         std::unique_lock lock(mutex_);
@@ -285,7 +285,7 @@ class ChunkReaders {
         if (chunk.start == None || limit == None) return;
         feclearexcept(FE_ALL_EXCEPT);
         std::size_t p = readRecords(view, chunk.start, limit, chunk, layout);
-        if (fetestexcept(TrappingFlags) != 0) {
+        if (fetestexcept(RunTraps) != 0) {
             // Done again in order on the trapping path, from its first record.
             chunk.count = 0;
             chunk.runs.clear();

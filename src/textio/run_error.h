@@ -4,10 +4,15 @@
 // this way: the arithmetic itself traps (see run/error_report).
 #pragma once
 
+#include <cfenv>
 #include <cstdint>
 #include <string>
 
 namespace trelvane {
+
+// The floating-point exceptions that the run traps; threads that mask them
+// test these flags instead.
+constexpr int RunTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 struct RunError {
     const char* kind;     // one word, shown in line 1 of the report

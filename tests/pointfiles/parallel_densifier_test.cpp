@@ -19,6 +19,10 @@ using testing::TempFolder;
 TEST(ParallelDensifier, TakesOnlyRegularInputsOfTheirOwnThatMakeTwoChunks) {
     // 1000 bytes of input give about 20000 densified bytes: two chunks of 10000.
     const std::string Input = "h\r\n" + std::string(997, ' ');
+    const auto openOwnFiles = [](const TempFolder& f, TextFile& in, TextFile& out) {
+        openForReading(in, (f.path() / "in.txt").string());
+        createForWriting(out, (f.path() / "out.txt").string());
+    };
     struct Case {
         const char* name;
         unsigned threads;
@@ -26,24 +30,9 @@ TEST(ParallelDensifier, TakesOnlyRegularInputsOfTheirOwnThatMakeTwoChunks) {
         std::function<void(const TempFolder&, TextFile& input, TextFile& output)> open;
         bool parallel;
     } cases[] = {
-        {"a regular file of its own", 4, 10000,
-         [](const TempFolder& f, TextFile& in, TextFile& out) {
-             openForReading(in, (f.path() / "in.txt").string());
-             createForWriting(out, (f.path() / "out.txt").string());
-         },
-         true},
-        {"one thread", 1, 10000,
-         [](const TempFolder& f, TextFile& in, TextFile& out) {
-             openForReading(in, (f.path() / "in.txt").string());
-             createForWriting(out, (f.path() / "out.txt").string());
-         },
-         false},
-        {"less than two chunks", 4, 10001,
-         [](const TempFolder& f, TextFile& in, TextFile& out) {
-             openForReading(in, (f.path() / "in.txt").string());
-             createForWriting(out, (f.path() / "out.txt").string());
-         },
-         false},
+        {"a regular file of its own", 4, 10000, openOwnFiles, true},
+        {"one thread", 1, 10000, openOwnFiles, false},
+        {"less than two chunks", 4, 10001, openOwnFiles, false},
         {"standard input", 4, 1,
          [](const TempFolder& f, TextFile& in, TextFile& out) {
              openForReading(in, "");
