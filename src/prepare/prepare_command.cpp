@@ -50,6 +50,10 @@ void addOptions(CLI::App& app, PrepareOptions& options) {
         ->check(CLI::PositiveNumber);
     app.add_flag("--skip-nodata", options.skipNoData,
                  "leave out DEM samples on nodata cells instead of stopping");
+    app.add_flag("--progress", options.progress,
+                 "print flushed progress lines (\"progress: 40% sampling DEM profiles\") on "
+                 "standard output");
+    app.set_version_flag("--version", std::string(Program) + " " + TRELVANE_VERSION);
 }
 
 }  // namespace

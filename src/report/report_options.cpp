@@ -44,10 +44,16 @@ std::optional<int> parseReportOptions(int argc, char** argv, ReportOptions& opti
                    "crs.wkt")
         ->type_name("EPSG:NNNN")
         ->check(epsgCode());
+    app.add_flag("--progress", options.progress,
+                 "print flushed progress lines (\"progress: 40% writing report.gpkg\") on "
+                 "standard output");
+    app.set_version_flag("--version", std::string("trelvane-report ") + TRELVANE_VERSION);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
         return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
         app.exit(error);
         return 2;

@@ -1,12 +1,14 @@
 #include "report/report_program.h"
 
 #include <cstdio>
+#include <iostream>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
+#include "gis/progress_lines.h"
 #include "offset/dem_analysis.h"
 #include "offset/surveyed_area.h"
 #include "report/report_crs.h"
@@ -62,7 +64,25 @@ void writeWhole(const std::string& path, const std::string& text) {
     });
 }
 
+// The layers, each feature telling the progress as it is made.
+std::vector<gis::VectorLayer> withProgress(std::vector<gis::VectorLayer> layers,
+                                           gis::ProgressLines& progress) {
+    std::size_t total = 0;
+    for (const gis::VectorLayer& layer : layers) total += layer.featureCount;
+    std::size_t before = 0;
+    for (gis::VectorLayer& layer : layers) {
+        layer.feature = [&progress, before, total, made = std::move(layer.feature)](std::size_t i) {
+            progress.advance(before + i + 1, total);
+            return made(i);
+        };
+        before += layer.featureCount;
+    }
+    return layers;
+}
+
 void report(const ReportOptions& options) {
+    gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
+    progress.stage("reading the run's files", 0, 5);
     ReportCrs crs = chooseReportCrs(options.crs);
     RunConfig config;
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
@@ -74,8 +94,11 @@ void report(const ReportOptions& options) {
     WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
     std::string surveyedPath = config.outputPrefix + "SURVEYED_interpolated.out";
     std::string demPath = config.outputPrefix + "DEM_interpolated.out";
+    progress.stage("reading " + surveyedPath, 5, 30);
     loadDensified(surveyedPath, surveyedSet, true);
+    progress.stage("reading " + demPath, 30, 55);
     loadDensified(demPath, demSet, false);
+    progress.stage("working out the sections", 55, 60);
     std::vector<std::string> readFiles = {RunConfigFileName, surveyedPath, demPath};
     if (options.crs.empty()) readFiles.push_back(CrsFileName);
     analyseDemSections(surveyedSet, demSet, results, wetTables);
@@ -93,10 +116,16 @@ void report(const ReportOptions& options) {
         refuseOutputOverInput(output, readFiles);
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
-    gis::writeGeoPackage(gpkgPath, reportLayers(surveyedSet, demSet, diagnoses), crs.crs.wkt);
+    progress.stage("writing " + gpkgPath, 60, 85);
+    gis::writeGeoPackage(gpkgPath,
+                         withProgress(reportLayers(surveyedSet, demSet, diagnoses), progress),
+                         crs.crs.wkt);
+    progress.stage("writing " + pagePath, 85, 97);
     writeWhole(pagePath, reportPage(ReportInput{config.outputPrefix, surveyedSet, demSet, wetTables,
                                                 diagnoses, tolerances, crs.pageText}));
+    progress.stage("writing " + csvPath, 97, 100);
     writeWhole(csvPath, sectionsCsv(diagnoses));
+    progress.finish();
 
     std::printf("Report of %zu sections written to %s\n", diagnoses.size(), pagePath.c_str());
     std::printf("Section table written to %s\n", csvPath.c_str());
