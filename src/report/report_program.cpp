@@ -17,6 +17,7 @@
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
 #include "run/run_config.h"
+#include "run/run_files.h"
 #include "run/run_state.h"
 #include "store/densified_loading.h"
 #include "textio/run_error.h"
@@ -52,6 +53,14 @@ void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
     });
 }
 
+// The files of the run that count as inputs of a report output, less crs.wkt
+// when --crs leaves it unread.
+std::vector<RunFile> readInputsBefore(RunFile output, const ReportOptions& options) {
+    std::vector<RunFile> inputs = inputsBefore(output);
+    if (!options.crs.empty()) std::erase(inputs, RunFile::crs);
+    return inputs;
+}
+
 void writeWhole(const std::string& path, const std::string& text) {
     attempt("cannot write " + path, [&] {
         TextFile file;
@@ -83,37 +92,34 @@ std::vector<gis::VectorLayer> withProgress(std::vector<gis::VectorLayer> layers,
 void report(const ReportOptions& options) {
     gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
     progress.stage("reading the run's files", 0, 5);
-    ReportCrs crs = chooseReportCrs(options.crs);
+    ReportCrs crs = chooseReportCrs(options.crs, CrsFileName);
     RunConfig config;
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
                 " in the working directory",
             [&] { readRunConfig(config); });
+    const RunFiles files(config);
     ProfileSet& surveyedSet = allocateZeroFilled<ProfileSet>();
     ProfileSet& demSet = allocateZeroFilled<ProfileSet>();
     SectionResults& results = allocateZeroFilled<SectionResults>();
     WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
-    std::string surveyedPath = config.outputPrefix + "SURVEYED_interpolated.out";
-    std::string demPath = config.outputPrefix + "DEM_interpolated.out";
-    progress.stage("reading " + surveyedPath, 5, 30);
-    loadDensified(surveyedPath, surveyedSet, true);
-    progress.stage("reading " + demPath, 30, 55);
-    loadDensified(demPath, demSet, false);
+    progress.stage("reading " + files[RunFile::surveyedDensified], 5, 30);
+    loadDensified(files[RunFile::surveyedDensified], surveyedSet, true);
+    progress.stage("reading " + files[RunFile::demDensified], 30, 55);
+    loadDensified(files[RunFile::demDensified], demSet, false);
     progress.stage("working out the sections", 55, 60);
-    std::vector<std::string> readFiles = {RunConfigFileName, surveyedPath, demPath};
-    if (options.crs.empty()) readFiles.push_back(CrsFileName);
     analyseDemSections(surveyedSet, demSet, results, wetTables);
     alignSurveyedSections(surveyedSet, demSet, results, wetTables);
 
     DiagnosisTolerances tolerances;
     std::vector<SectionDiagnosis> diagnoses =
         diagnoseSections(surveyedSet, demSet, results, tolerances);
-    std::string pagePath = config.outputPrefix + ReportPageName;
-    std::string csvPath = config.outputPrefix + SectionsCsvName;
-    std::string gpkgPath = config.outputPrefix + ReportGpkgName;
+    const std::string& pagePath = files[RunFile::reportPage];
+    const std::string& csvPath = files[RunFile::sectionsCsv];
+    const std::string& gpkgPath = files[RunFile::reportGpkg];
     // Every output is checked before the first is written, so a refused one
     // leaves the folder as it was.
-    for (const std::string& output : {gpkgPath, pagePath, csvPath})
-        refuseOutputOverInput(output, readFiles);
+    for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
+        refuseOutputOverInput(files[output], files.paths(readInputsBefore(output, options)));
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     progress.stage("writing " + gpkgPath, 60, 85);
