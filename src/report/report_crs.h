@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "gis/crs_definition.h"
+#include "reading/run_reading.h"
 
 namespace trelvane {
-
-constexpr const char* CrsFileName = "crs.wkt";
 
 struct ReportCrs {
     gis::CrsDefinition crs;                 // wkt empty: none
