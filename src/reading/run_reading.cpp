@@ -49,21 +49,18 @@ void visitFullStore(const RunFolder& folder, const SectionVisitor& visitor) {
 }  // namespace
 
 RunFolder openRunFolder() {
-    RunFolder folder;
+    RunConfig config;
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
                 " in the working directory",
-            [&] { readRunConfig(folder.config); });
-    folder.surveyedDensifiedPath = folder.config.outputPrefix + SurveyedDensifiedName;
-    folder.demDensifiedPath = folder.config.outputPrefix + DemDensifiedName;
-    folder.crsPath = CrsFileName;
-    return folder;
+            [&] { readRunConfig(config); });
+    return RunFolder{config, RunFiles(config)};
 }
 
 RunStore readRunStore(const RunFolder& folder) {
     RunStore store{allocateZeroFilled<ProfileSet>(), allocateZeroFilled<ProfileSet>(),
                    allocateZeroFilled<SectionResults>(), allocateZeroFilled<WetStationTables>()};
-    loadDensified(folder.surveyedDensifiedPath, store.surveyedSet, true);
-    loadDensified(folder.demDensifiedPath, store.demSet, false);
+    loadDensified(folder.files[RunFile::surveyedDensified], store.surveyedSet, true);
+    loadDensified(folder.files[RunFile::demDensified], store.demSet, false);
     analyseDemSections(store.surveyedSet, store.demSet, store.results, store.wetTables);
     alignSurveyedSections(store.surveyedSet, store.demSet, store.results, store.wetTables);
     return store;

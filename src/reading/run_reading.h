@@ -1,6 +1,6 @@
 // Reading a run's folder back: the configuration "Trelvane.txt" and the two
-// densified files that the run wrote under its output prefix (crsPath names
-// the folder's "crs.wkt", which the GIS programs read); and every section worked out again with the
+// densified files that the run wrote under its output prefix (the GIS
+// programs read the folder's "crs.wkt" themselves); and every section worked out again with the
 // run's own steps (the DEM analysis, the alignment, the offset), for the programs that report on a
 // run or build on its results.
 //
@@ -27,13 +27,10 @@
 
 #include "offset/section_result.h"
 #include "run/run_config.h"
+#include "run/run_files.h"
 #include "store/profile_store.h"
 
 namespace trelvane {
-
-constexpr const char* SurveyedDensifiedName = "SURVEYED_interpolated.out";
-constexpr const char* DemDensifiedName = "DEM_interpolated.out";
-constexpr const char* CrsFileName = "crs.wkt";
 
 struct RunFolderError {
     std::string message;
@@ -41,9 +38,7 @@ struct RunFolderError {
 
 struct RunFolder {
     RunConfig config;
-    std::string surveyedDensifiedPath;  // outputPrefix + SURVEYED_interpolated.out
-    std::string demDensifiedPath;       // outputPrefix + DEM_interpolated.out
-    std::string crsPath;                // crs.wkt in the working directory
+    RunFiles files;  // the paths of every file of the folder
 };
 
 // Reads Trelvane.txt in the working directory.

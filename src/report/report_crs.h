@@ -33,8 +33,9 @@ struct ReportCrs {
 //   console.
 gis::CrsDefinition crsFromEpsgOption(const std::string& text);
 
-// crsOption: the text given with --crs, empty when none. GisError when
-// --crs is not an EPSG code or crs.wkt cannot be read or holds no CRS.
-ReportCrs chooseReportCrs(const std::string& crsOption, const std::string& crsFile = CrsFileName);
+// crsOption: the text given with --crs, empty when none; crsFile: crs.wkt.
+// GisError when --crs is not an EPSG code or crs.wkt cannot be read or holds
+// no CRS.
+ReportCrs chooseReportCrs(const std::string& crsOption, const std::string& crsFile);
 
 }  // namespace trelvane

@@ -13,6 +13,7 @@
 #include "report/report_page.h"
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
+#include "run/run_files.h"
 #include "textio/run_error.h"
 #include "textio/same_file.h"
 #include "textio/text_file.h"
@@ -36,6 +37,14 @@ void attempt(const std::string& what, Step&& step) {
     }
 }
 
+// The files of the run that count as inputs of a report output, less crs.wkt
+// when --crs leaves it unread.
+std::vector<RunFile> readInputsBefore(RunFile output, const ReportOptions& options) {
+    std::vector<RunFile> inputs = inputsBefore(output);
+    if (!options.crs.empty()) std::erase(inputs, RunFile::crs);
+    return inputs;
+}
+
 void writeWhole(const std::string& path, const std::string& text) {
     attempt("cannot write " + path, [&] {
         TextFile file;
@@ -49,32 +58,29 @@ void writeWhole(const std::string& path, const std::string& text) {
 }
 
 void report(const ReportOptions& options) {
-    ReportCrs crs = chooseReportCrs(options.crs);
+    ReportCrs crs = chooseReportCrs(options.crs, CrsFileName);
     RunFolder folder = openRunFolder();
-    const RunConfig& config = folder.config;
+    const RunFiles& files = folder.files;
     RunStore store = readRunStore(folder);
     const ProfileSet& surveyedSet = store.surveyedSet;
     const ProfileSet& demSet = store.demSet;
-    std::vector<std::string> readFiles = {RunConfigFileName, folder.surveyedDensifiedPath,
-                                          folder.demDensifiedPath};
-    if (options.crs.empty()) readFiles.push_back(folder.crsPath);
 
     DiagnosisTolerances tolerances;
     std::vector<SectionDiagnosis> diagnoses =
         diagnoseSections(surveyedSet, demSet, store.results, tolerances);
-    std::string pagePath = config.outputPrefix + ReportPageName;
-    std::string csvPath = config.outputPrefix + SectionsCsvName;
-    std::string gpkgPath = config.outputPrefix + ReportGpkgName;
+    const std::string& pagePath = files[RunFile::reportPage];
+    const std::string& csvPath = files[RunFile::sectionsCsv];
+    const std::string& gpkgPath = files[RunFile::reportGpkg];
     // Every output is checked before the first is written, so a refused one
     // leaves the folder as it was.
-    for (const std::string& output : {gpkgPath, pagePath, csvPath})
-        refuseOutputOverInput(output, readFiles);
+    for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
+        refuseOutputOverInput(files[output], files.paths(readInputsBefore(output, options)));
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     gis::writeGeoPackage(gpkgPath, reportLayers(surveyedSet, demSet, diagnoses), crs.crs.wkt);
     writeWhole(pagePath,
-               reportPage(ReportInput{config.outputPrefix, surveyedSet, demSet, store.wetTables,
-                                      diagnoses, tolerances, crs.pageText}));
+               reportPage(ReportInput{folder.config.outputPrefix, surveyedSet, demSet,
+                                      store.wetTables, diagnoses, tolerances, crs.pageText}));
     writeWhole(csvPath, sectionsCsv(diagnoses));
 
     std::printf("Report of %zu sections written to %s\n", diagnoses.size(), pagePath.c_str());

@@ -83,7 +83,7 @@ TEST(RunReadingTest, VisitsEverySectionFromTheHighestDownWithTheStoresValues) {
     writeRunFolder(folder);
     InFolder in(folder);
     RunFolder run = openRunFolder();
-    EXPECT_EQ(run.demDensifiedPath, "out/DEM_interpolated.out");
+    EXPECT_EQ(run.files[RunFile::demDensified], "out/DEM_interpolated.out");
     SectionCounts counts{};
     std::vector<Visit> visits = visitsOf(run, counts);
     EXPECT_EQ(counts.surveyed, 3);
