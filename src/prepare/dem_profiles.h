@@ -18,11 +18,12 @@
 
 #include "gis/raster_sampler.h"
 #include "pointfiles/point_record.h"
+#include "store/profile_store.h"
 
 namespace trelvane::prepare {
 
 // The most points a profile of the run's input may have.
-constexpr std::size_t MaxProfilePoints = 500;
+constexpr auto MaxProfilePoints = static_cast<std::size_t>(MaxInputPointsPerSection);
 
 using LevelSampler = std::function<std::vector<gis::Sample>(std::span<const gis::PlanPoint>)>;
 

@@ -16,6 +16,7 @@
 #include "prepare/section_line.h"
 #include "prepare/section_numbering.h"
 #include "prepare/staged_folder.h"
+#include "run/run_files.h"
 
 namespace trelvane::prepare {
 
@@ -24,8 +25,7 @@ namespace {
 using gis::GisError;
 using gis::PlanPoint;
 
-// The most surveyed points a section of the run's input may have.
-constexpr std::size_t MaxSurveyedPoints = 500;
+constexpr auto MaxSurveyedPoints = static_cast<std::size_t>(MaxInputPointsPerSection);
 
 struct Section {
     int number = 0;
@@ -267,19 +267,21 @@ void writeResults(const PrepareOptions& options, const std::vector<Section>& sec
     std::vector<std::filesystem::path> inputs{options.survey, options.dem};
     if (!options.cutLines.empty()) inputs.push_back(options.cutLines);
     StagedFolder staged(options.out, inputs);
-    writeTextFile(staged.stagedPath(RunConfigFileName), runConfigText());
+    const RunConfig config = preparedRunConfig();
+    const RunFiles files(config);
+    writeTextFile(staged.stagedPath(files[RunFile::config]), runConfigText(config));
     // Highest number first; one profile at a time, at full capacity they are
     // some 30 MB each.
     std::size_t count = sections.size();
-    writePointFile(staged.stagedPath(SurveyedFileName), count,
+    writePointFile(staged.stagedPath(files[RunFile::surveyedInput]), count,
                    [&](std::size_t i) { return surveyedProfile(sections[count - 1 - i]); });
-    writePointFile(staged.stagedPath(DemFileName), count, [&](std::size_t i) {
+    writePointFile(staged.stagedPath(files[RunFile::demInput]), count, [&](std::size_t i) {
         const Section& section = sections[count - 1 - i];
         return NumberedProfile{section.number, section.dem.points};
     });
     writeTextFile(staged.stagedPath(SectionIndexFileName),
                   sectionIndexText(sectionIndex(sections)));
-    if (!outputWkt.empty()) writeTextFile(staged.stagedPath(CrsFileName), outputWkt + "\n");
+    if (!outputWkt.empty()) writeTextFile(staged.stagedPath(files[RunFile::crs]), outputWkt + "\n");
     staged.commit({RunOutputFolder});
 }
 
@@ -340,7 +342,8 @@ void printSummary(std::ostream& out, const PrepareOptions& options, const Contex
         << (options.spacing ? " (--spacing)" : " (the DEM's cell size)") << "\n";
     for (const Section* section : totals.widened) {
         out << "  widened to " << fixed(section->dem.spacing, 3) << " m for "
-            << sectionName(*section) << ", to keep its DEM profile within 500 points\n";
+            << sectionName(*section) << ", to keep its DEM profile within " << MaxProfilePoints
+            << " points\n";
     }
     out << "DEM profiles: " << sections.size() << " sections, " << totals.demPoints << " points";
     if (options.skipNoData) out << "; " << totals.skippedNoData << " on nodata cells left out";
