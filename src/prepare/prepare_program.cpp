@@ -239,7 +239,9 @@ void sampleDemProfiles(const PrepareOptions& options, gis::RasterSampler& sample
         const std::vector<PlanPoint>& cut =
             section.cutLine.empty() ? section.plan : section.cutLine;
         std::vector<PlanPoint> line = extendedLine(cut, options.extend);
-        section.dem = sampleDemProfile(line, rule, levels, sectionName(section), options.dem);
+        const char* lineName = section.cutLine.empty() ? "DEM line" : "cut line";
+        section.dem =
+            sampleDemProfile(line, rule, levels, sectionName(section), options.dem, lineName);
         progress.advance(++done, sections.size());
     }
 }

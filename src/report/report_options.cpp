@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "gis/command_line.h"
 #include "gis/gis_error.h"
 #include "report/report_crs.h"
 
@@ -47,18 +48,8 @@ std::optional<int> parseReportOptions(int argc, char** argv, ReportOptions& opti
     app.add_flag("--progress", options.progress,
                  "print flushed progress lines (\"progress: 40% writing report.gpkg\") on "
                  "standard output");
-    app.set_version_flag("--version", std::string("trelvane-report ") + TRELVANE_VERSION);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForVersion& version) {
-        return app.exit(version);
-    } catch (const CLI::ParseError& error) {
-        app.exit(error);
-        return 2;
-    }
-    return std::nullopt;
+    gis::addVersionFlag(app, "trelvane-report");
+    return gis::parseCommandLine(app, "trelvane-report", argc, argv);
 }
 
 }  // namespace trelvane

@@ -9,17 +9,13 @@
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
 #include "gis/progress_lines.h"
-#include "offset/dem_analysis.h"
-#include "offset/surveyed_area.h"
+#include "reading/run_reading.h"
 #include "report/report_crs.h"
 #include "report/report_layers.h"
 #include "report/report_page.h"
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
-#include "run/run_config.h"
 #include "run/run_files.h"
-#include "run/run_state.h"
-#include "store/densified_loading.h"
 #include "textio/run_error.h"
 #include "textio/same_file.h"
 #include "textio/text_file.h"
@@ -41,16 +37,6 @@ void attempt(const std::string& what, Step&& step) {
     } catch (const RunError& error) {
         throw ReportFailure{what + ": " + error.message};
     }
-}
-
-void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
-    attempt("cannot read " + path + " (run trelvane in this folder first)", [&] {
-        TextFile file;
-        openDensifiedFile(file, path);
-        loadProfileSet(file, set, keepThalweg);
-        closeFile(file);
-        checkIoResult();
-    });
 }
 
 // The files of the run that count as inputs of a report output, less crs.wkt
@@ -91,28 +77,18 @@ std::vector<gis::VectorLayer> withProgress(std::vector<gis::VectorLayer> layers,
 
 void report(const ReportOptions& options) {
     gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
-    progress.stage("reading the run's files", 0, 5);
+    progress.stage("reading the run's files", 0, 55);
     ReportCrs crs = chooseReportCrs(options.crs, CrsFileName);
-    RunConfig config;
-    attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
-                " in the working directory",
-            [&] { readRunConfig(config); });
-    const RunFiles files(config);
-    ProfileSet& surveyedSet = allocateZeroFilled<ProfileSet>();
-    ProfileSet& demSet = allocateZeroFilled<ProfileSet>();
-    SectionResults& results = allocateZeroFilled<SectionResults>();
-    WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
-    progress.stage("reading " + files[RunFile::surveyedDensified], 5, 30);
-    loadDensified(files[RunFile::surveyedDensified], surveyedSet, true);
-    progress.stage("reading " + files[RunFile::demDensified], 30, 55);
-    loadDensified(files[RunFile::demDensified], demSet, false);
+    RunFolder folder = openRunFolder();
+    const RunFiles& files = folder.files;
+    RunStore store = readRunStore(folder);
+    const ProfileSet& surveyedSet = store.surveyedSet;
+    const ProfileSet& demSet = store.demSet;
     progress.stage("working out the sections", 55, 60);
-    analyseDemSections(surveyedSet, demSet, results, wetTables);
-    alignSurveyedSections(surveyedSet, demSet, results, wetTables);
 
     DiagnosisTolerances tolerances;
     std::vector<SectionDiagnosis> diagnoses =
-        diagnoseSections(surveyedSet, demSet, results, tolerances);
+        diagnoseSections(surveyedSet, demSet, store.results, tolerances);
     const std::string& pagePath = files[RunFile::reportPage];
     const std::string& csvPath = files[RunFile::sectionsCsv];
     const std::string& gpkgPath = files[RunFile::reportGpkg];
@@ -127,8 +103,9 @@ void report(const ReportOptions& options) {
                          withProgress(reportLayers(surveyedSet, demSet, diagnoses), progress),
                          crs.crs.wkt);
     progress.stage("writing " + pagePath, 85, 97);
-    writeWhole(pagePath, reportPage(ReportInput{config.outputPrefix, surveyedSet, demSet, wetTables,
-                                                diagnoses, tolerances, crs.pageText}));
+    writeWhole(pagePath,
+               reportPage(ReportInput{folder.config.outputPrefix, surveyedSet, demSet,
+                                      store.wetTables, diagnoses, tolerances, crs.pageText}));
     progress.stage("writing " + csvPath, 97, 100);
     writeWhole(csvPath, sectionsCsv(diagnoses));
     progress.finish();
@@ -157,6 +134,8 @@ int runReportProgram(const ReportOptions& options) {
         report(options);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const ReportFailure& failure) {
+        std::fprintf(stderr, "trelvane-report: %s\n", failure.message.c_str());
+    } catch (const RunFolderError& failure) {
         std::fprintf(stderr, "trelvane-report: %s\n", failure.message.c_str());
     } catch (const gis::GisError& error) {
         std::fprintf(stderr, "trelvane-report: %s\n", error.what());
