@@ -1,0 +1,84 @@
+"""The report's layers loaded in one group named after the run folder, in a
+fixed order, each with the style that report.gpkg stores for it."""
+
+import os
+
+from qgis.core import (
+    QgsLayerTreeGroup,
+    QgsProcessingContext,
+    QgsProcessingLayerPostProcessorInterface,
+)
+
+# From the top of the group down, so that the points and the thalweg are
+# drawn over the profiles, and the slots' bands under them.
+REPORT_LAYERS = ("thalweg_points", "thalweg", "dem_profiles", "sections", "slots")
+LAYER_OUTPUTS = {
+    "sections": "SECTIONS",
+    "dem_profiles": "DEM_PROFILES",
+    "thalweg": "THALWEG",
+    "thalweg_points": "THALWEG_POINTS",
+    "slots": "SLOTS",
+}
+
+# Processing keeps only a C++ pointer to a post-processor: the Python object
+# has to live on until the layers are loaded.
+_kept = []
+
+
+def layer_uri(gpkg, name):
+    return "{}|layername={}".format(gpkg, name)
+
+
+class ReportLayerStyler(QgsProcessingLayerPostProcessorInterface):
+    def __init__(self, group_name, layer_name):
+        super().__init__()
+        self.group_name = group_name
+        self.layer_name = layer_name
+
+    def postProcessLayer(self, layer, context, feedback):  # noqa: N802
+        # Processing loads a layer without its default style: the one in
+        # report.gpkg is applied here.
+        layer.loadDefaultStyle()
+        layer.triggerRepaint()
+        project = context.project()
+        if project is not None:
+            self._move_into_group(project.layerTreeRoot(), layer)
+
+    def _move_into_group(self, root, layer):
+        node = root.findLayer(layer.id())
+        if node is None:
+            return
+        parent = node.parent() or root
+        group = _child_group(parent, self.group_name)
+        position = REPORT_LAYERS.index(self.layer_name)
+        index = sum(
+            1
+            for child in group.children()
+            if child.name() in REPORT_LAYERS and REPORT_LAYERS.index(child.name()) < position
+        )
+        group.insertChildNode(index, node.clone())
+        parent.removeChildNode(node)
+
+
+def _child_group(parent, name):
+    for child in parent.children():
+        if isinstance(child, QgsLayerTreeGroup) and child.name() == name:
+            return child
+    return parent.insertGroup(0, name)
+
+
+def load_on_completion(context, folder, gpkg):
+    """Adds the five layers to those that Processing loads when done, and
+    gives their URIs by output name."""
+    group_name = os.path.basename(os.path.normpath(folder))
+    del _kept[:-50]
+    uris = {}
+    for name in REPORT_LAYERS:
+        uri = layer_uri(gpkg, name)
+        details = QgsProcessingContext.LayerDetails(name, context.project(), LAYER_OUTPUTS[name])
+        styler = ReportLayerStyler(group_name, name)
+        _kept.append(styler)
+        details.setPostProcessor(styler)
+        context.addLayerToLoadOnCompletion(uri, details)
+        uris[LAYER_OUTPUTS[name]] = uri
+    return uris
