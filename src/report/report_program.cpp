@@ -11,6 +11,7 @@
 #include "report/report_crs.h"
 #include "report/report_layers.h"
 #include "report/report_page.h"
+#include "report/report_sections.h"
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
 #include "run/run_files.h"
@@ -61,13 +62,10 @@ void report(const ReportOptions& options) {
     ReportCrs crs = chooseReportCrs(options.crs, CrsFileName);
     RunFolder folder = openRunFolder();
     const RunFiles& files = folder.files;
-    RunStore store = readRunStore(folder);
-    const ProfileSet& surveyedSet = store.surveyedSet;
-    const ProfileSet& demSet = store.demSet;
-
     DiagnosisTolerances tolerances;
-    std::vector<SectionDiagnosis> diagnoses =
-        diagnoseSections(surveyedSet, demSet, store.results, tolerances);
+    ReportSections sections;
+    visitSections(folder, reportSectionVisitor(sections, tolerances), VisitThreads::run);
+    const std::vector<SectionDiagnosis>& diagnoses = sections.diagnoses;
     const std::string& pagePath = files[RunFile::reportPage];
     const std::string& csvPath = files[RunFile::sectionsCsv];
     const std::string& gpkgPath = files[RunFile::reportGpkg];
@@ -77,10 +75,9 @@ void report(const ReportOptions& options) {
         refuseOutputOverInput(files[output], files.paths(readInputsBefore(output, options)));
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
-    gis::writeGeoPackage(gpkgPath, reportLayers(surveyedSet, demSet, diagnoses), crs.crs.wkt);
-    writeWhole(pagePath,
-               reportPage(ReportInput{folder.config.outputPrefix, surveyedSet, demSet,
-                                      store.wetTables, diagnoses, tolerances, crs.pageText}));
+    gis::writeGeoPackage(gpkgPath, reportLayers(sections), crs.crs.wkt);
+    writeWhole(pagePath, reportPage(ReportInput{folder.config.outputPrefix, sections, diagnoses,
+                                                tolerances, crs.pageText}));
     writeWhole(csvPath, sectionsCsv(diagnoses));
 
     std::printf("Report of %zu sections written to %s\n", diagnoses.size(), pagePath.c_str());
