@@ -8,6 +8,7 @@
 #include "gis/crs_definition.h"
 #include "gis/crs_transform.h"
 #include "gis/gis_error.h"
+#include "gis/progress_lines.h"
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_sampler.h"
 #include "gis/survey_layer.h"
@@ -229,10 +230,11 @@ void checkPlanLengths(const std::vector<Section>& sections, const gis::SurveyLay
 }
 
 void sampleDemProfiles(const PrepareOptions& options, gis::RasterSampler& sampler,
-                       std::vector<Section>& sections) {
+                       std::vector<Section>& sections, gis::ProgressLines& progress) {
     SpacingRule rule{options.spacing.value_or(sampler.grid().smallerCellSize),
                      options.spacing.has_value(), options.skipNoData};
     LevelSampler levels = [&](std::span<const PlanPoint> points) { return sampler.sample(points); };
+    std::size_t done = 0;
     for (Section& section : sections) {
         const std::vector<PlanPoint>& cut =
             section.cutLine.empty() ? section.plan : section.cutLine;
@@ -240,6 +242,7 @@ void sampleDemProfiles(const PrepareOptions& options, gis::RasterSampler& sample
         const char* lineName = section.cutLine.empty() ? "DEM line" : "cut line";
         section.dem =
             sampleDemProfile(line, rule, levels, sectionName(section), options.dem, lineName);
+        progress.advance(++done, sections.size());
     }
 }
 
@@ -263,7 +266,7 @@ std::vector<SectionIndexEntry> sectionIndex(const std::vector<Section>& sections
 }
 
 void writeResults(const PrepareOptions& options, const std::vector<Section>& sections,
-                  const std::string& outputWkt) {
+                  const std::string& outputWkt, gis::ProgressLines& progress) {
     std::vector<std::filesystem::path> inputs{options.survey, options.dem};
     if (!options.cutLines.empty()) inputs.push_back(options.cutLines);
     StagedFolder staged(options.out, inputs);
@@ -273,9 +276,12 @@ void writeResults(const PrepareOptions& options, const std::vector<Section>& sec
     // Highest number first; one profile at a time, at full capacity they are
     // some 30 MB each.
     std::size_t count = sections.size();
-    writePointFile(staged.stagedPath(files[RunFile::surveyedInput]), count,
-                   [&](std::size_t i) { return surveyedProfile(sections[count - 1 - i]); });
+    writePointFile(staged.stagedPath(files[RunFile::surveyedInput]), count, [&](std::size_t i) {
+        progress.advance(i, 2 * count);
+        return surveyedProfile(sections[count - 1 - i]);
+    });
     writePointFile(staged.stagedPath(files[RunFile::demInput]), count, [&](std::size_t i) {
+        progress.advance(count + i, 2 * count);
         const Section& section = sections[count - 1 - i];
         return NumberedProfile{section.number, section.dem.points};
     });
@@ -365,6 +371,8 @@ void checkOptions(const PrepareOptions& options) {
 
 void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostream& warnings) {
     checkOptions(options);
+    gis::ProgressLines progress(options.progress ? &summary : nullptr);
+    progress.stage("reading the survey", 0, 10);
     gis::QuietGdalErrors quiet;
     gis::registerGdal();
     gis::SurveyLayer survey = gis::readSurveyLayer(
@@ -375,6 +383,7 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
         numberedSections(survey, !options.sectionField.empty(), idsAreNumbers);
     survey.sections = {};  // the sections hold the points now
     checkSurveyedPoints(sections, survey);
+    progress.stage("opening the DEM", 10, 15);
     gis::RasterSampler sampler(options.dem, options.band);
     std::vector<std::string> warningLines;
     if (survey.shape == gis::SurveyShape::lines && !options.orderField.empty()) {
@@ -387,8 +396,11 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
                  sections, &Section::plan, survey.path);
     checkPlanLengths(sections, survey);
     attachCutLines(options, crs, sections, warningLines, context.notes);
-    sampleDemProfiles(options, sampler, sections);
-    writeResults(options, sections, context.outputWkt);
+    progress.stage("sampling DEM profiles", 15, 75);
+    sampleDemProfiles(options, sampler, sections, progress);
+    progress.stage("writing the point files", 75, 100);
+    writeResults(options, sections, context.outputWkt, progress);
+    progress.finish();
     for (const std::string& line : warningLines) {
         warnings << "trelvane-prepare: warning: " << line << "\n";
     }
