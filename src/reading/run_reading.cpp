@@ -4,6 +4,7 @@
 
 #include "offset/dem_analysis.h"
 #include "offset/surveyed_area.h"
+#include "reading/run_completeness.h"
 #include "run/run_state.h"
 #include "store/densified_loading.h"
 #include "textio/run_error.h"
@@ -34,8 +35,9 @@ void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
     });
 }
 
-void visitFullStore(const RunFolder& folder, const SectionVisitor& visitor) {
-    RunStore store = readRunStore(folder);
+}  // namespace
+
+void visitRunStore(const RunStore& store, const SectionVisitor& visitor) {
     SectionCounts counts{store.surveyedSet.sectionCount, store.demSet.sectionCount};
     visitor.start(counts);
     for (int32_t s = counts.visited(); s >= 1; --s) {
@@ -46,14 +48,16 @@ void visitFullStore(const RunFolder& folder, const SectionVisitor& visitor) {
     }
 }
 
-}  // namespace
-
 RunFolder openRunFolder() {
     RunConfig config;
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
                 " in the working directory",
             [&] { readRunConfig(config); });
-    return RunFolder{config, RunFiles(config)};
+    RunFolder folder{config, RunFiles(config)};
+    if (std::optional<std::string> reason = unfinishedRun(folder.files)) {
+        throw RunFolderError{*reason};
+    }
+    return folder;
 }
 
 RunStore readRunStore(const RunFolder& folder) {
@@ -67,7 +71,7 @@ RunStore readRunStore(const RunFolder& folder) {
 }
 
 void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads) {
-    visitFullStore(folder, visitor);
+    visitRunStore(readRunStore(folder), visitor);
 }
 
 }  // namespace trelvane

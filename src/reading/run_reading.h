@@ -41,7 +41,8 @@ struct RunFolder {
     RunFiles files;  // the paths of every file of the folder
 };
 
-// Reads Trelvane.txt in the working directory.
+// Reads Trelvane.txt in the working directory, and refuses a folder whose
+// files are not those of a finished run (see run_completeness.h).
 RunFolder openRunFolder();
 
 struct SectionCounts {
@@ -101,6 +102,10 @@ struct RunStore {
 };
 
 RunStore readRunStore(const RunFolder& folder);
+
+// Visits the sections of a store, one after the other, as visitSections
+// visits them.
+void visitRunStore(const RunStore& store, const SectionVisitor& visitor);
 
 // Reads both densified files and visits every section. Files that a window
 // cannot read as the run would (a section split over two places, sections out
