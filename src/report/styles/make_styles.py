@@ -1,7 +1,9 @@
 """Writes the QML styles of report.gpkg's five layers with QGIS itself, so
 that they are QGIS's own QML of the oldest version supported (3.22):
 
-    QT_QPA_PLATFORM=offscreen /usr/bin/python3 src/report/styles/make_styles.py
+    QT_QPA_PLATFORM=offscreen /usr/bin/python3 src/report/styles/make_styles.py [FOLDER]
+
+(FOLDER, by default this one, is where the .qml files go.)
 
 The colours are those of report.html: surveyed #1f5fa8 (and its blues for
 the offsets), DEM #d9822b dashed, thalweg #a3162b, slot #f6dfbd edged with
@@ -207,10 +209,11 @@ def layers():
 
 
 def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else HERE
     application = QgsApplication([], False)
     application.initQgis()
     for layer in layers():
-        path = os.path.join(HERE, layer.name() + ".qml")
+        path = os.path.join(folder, layer.name() + ".qml")
         message, ok = layer.saveNamedStyle(path, QgsMapLayer.Symbology | QgsMapLayer.Labeling)
         if not ok:
             sys.exit("{}: {}".format(path, message))
