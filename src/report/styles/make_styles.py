@@ -12,7 +12,11 @@ the offsets), DEM #d9822b dashed, thalweg #a3162b, slot #f6dfbd edged with
 import os
 import sys
 
-from qgis.core import (
+# Qt orders the attributes of an XML element by a hash of its own: seeded
+# with 0, the same script writes the same files.
+os.environ["QT_HASH_SEED"] = "0"
+
+from qgis.core import (  # noqa: E402
     QgsApplication,
     QgsGraduatedSymbolRenderer,
     QgsLineSymbol,
@@ -34,8 +38,8 @@ from qgis.core import (
     QgsVectorLayer,
     QgsVectorLayerSimpleLabeling,
 )
-from qgis.PyQt.QtCore import Qt
-from qgis.PyQt.QtGui import QColor, QFont
+from qgis.PyQt.QtCore import Qt  # noqa: E402
+from qgis.PyQt.QtGui import QColor, QFont  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEXT = "#1d232a"
@@ -64,7 +68,7 @@ def line_layer(color, width, dash=None):
 
 def warning_halo():
     """A band under a section that has warnings, and only under such one."""
-    halo = line_layer(WARNING, 1.8)
+    halo = line_layer(WARNING, 2.8)
     color = QColor(WARNING)
     color.setAlpha(110)
     halo.setColor(color)
@@ -88,12 +92,12 @@ def marker_symbol(*layers):
 
 
 def section_symbol(color):
-    return line_symbol(warning_halo(), line_layer(color, 0.7))
+    return line_symbol(warning_halo(), line_layer(color, 1.1))
 
 
 def offset_label(low, high):
     if high >= 1000:
-        return "{:.2f} m and more".format(low)
+        return "over {:.2f} m".format(low)
     return "{:.2f} – {:.2f} m".format(low, high)
 
 
@@ -172,7 +176,7 @@ def thalweg_point_symbol():
 def slot_symbol():
     # The slot of report.html, a band of #f6dfbd edged with #8b4513, seen
     # from above along its section.
-    return line_symbol(line_layer("#8b4513", 2.4), line_layer("#f6dfbd", 1.7))
+    return line_symbol(line_layer("#8b4513", 1.9), line_layer("#f6dfbd", 1.5))
 
 
 def styled(uri, name, renderer, labels=None):
@@ -195,7 +199,7 @@ def layers():
         styled(
             "LineStringZ?field=section:integer",
             "dem_profiles",
-            QgsSingleSymbolRenderer(line_symbol(line_layer("#d9822b", 0.45, [3.0, 1.8]))),
+            QgsSingleSymbolRenderer(line_symbol(line_layer("#d9822b", 0.4, [3.0, 1.8]))),
         ),
         styled("LineStringZ", "thalweg", QgsSingleSymbolRenderer(thalweg_symbol())),
         styled(
