@@ -50,6 +50,9 @@ void addOptions(CLI::App& app, PrepareOptions& options) {
         ->check(CLI::PositiveNumber);
     app.add_flag("--skip-nodata", options.skipNoData,
                  "leave out DEM samples on nodata cells instead of stopping");
+    // The messages about the vector files name their layer and fields by the
+    // options that give them.
+    options.requestNames = {"--survey-layer or --cut-layer", "--section-field", "--order-field"};
 }
 
 }  // namespace
