@@ -41,13 +41,16 @@ struct DemProfile {
 };
 
 // `section` names the section in messages ("section 3 (id XS-3)"), `raster`
-// the DEM file. GisError when the profile cannot be made.
+// the DEM file, and `lineName` the line sampled: "cut line" for one given
+// as such, "DEM line" for the surveyed line itself. GisError when the
+// profile cannot be made.
 DemProfile sampleDemProfile(std::span<const gis::PlanPoint> cutLine, const SpacingRule& rule,
                             const LevelSampler& sampler, const std::string& section,
-                            const std::string& raster);
+                            const std::string& raster, const char* lineName = "cut line");
 
 // The spacing a cut line of this length gets; GisError for an explicit
 // spacing that gives more than MaxProfilePoints points.
-double profileSpacing(double length, const SpacingRule& rule, const std::string& section);
+double profileSpacing(double length, const SpacingRule& rule, const std::string& section,
+                      const char* lineName = "cut line");
 
 }  // namespace trelvane::prepare

@@ -57,7 +57,9 @@ void sampleDemProfiles(const PrepareOptions& options, gis::RasterSampler& sample
         const std::vector<gis::PlanPoint>& cut =
             section.cutLine.empty() ? section.plan : section.cutLine;
         std::vector<gis::PlanPoint> line = extendedLine(cut, options.extend);
-        section.dem = sampleDemProfile(line, rule, levels, sectionName(section), options.dem);
+        const char* lineName = section.cutLine.empty() ? "DEM line" : "cut line";
+        section.dem =
+            sampleDemProfile(line, rule, levels, sectionName(section), options.dem, lineName);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gis/crs_definition.h"
+#include "reading/run_reading.h"
 
 namespace trelvane {
 

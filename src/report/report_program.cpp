@@ -7,17 +7,13 @@
 
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
-#include "offset/dem_analysis.h"
-#include "offset/surveyed_area.h"
+#include "reading/run_reading.h"
 #include "report/report_crs.h"
 #include "report/report_layers.h"
 #include "report/report_page.h"
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
-#include "run/run_config.h"
 #include "run/run_files.h"
-#include "run/run_state.h"
-#include "store/densified_loading.h"
 #include "textio/run_error.h"
 #include "textio/same_file.h"
 #include "textio/text_file.h"
@@ -39,16 +35,6 @@ void attempt(const std::string& what, Step&& step) {
     } catch (const RunError& error) {
         throw ReportFailure{what + ": " + error.message};
     }
-}
-
-void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
-    attempt("cannot read " + path + " (run trelvane in this folder first)", [&] {
-        TextFile file;
-        openDensifiedFile(file, path);
-        loadProfileSet(file, set, keepThalweg);
-        closeFile(file);
-        checkIoResult();
-    });
 }
 
 // The files of the run that count as inputs of a report output, less crs.wkt
@@ -73,23 +59,15 @@ void writeWhole(const std::string& path, const std::string& text) {
 
 void report(const ReportOptions& options) {
     ReportCrs crs = chooseReportCrs(options.crs, CrsFileName);
-    RunConfig config;
-    attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
-                " in the working directory",
-            [&] { readRunConfig(config); });
-    const RunFiles files(config);
-    ProfileSet& surveyedSet = allocateZeroFilled<ProfileSet>();
-    ProfileSet& demSet = allocateZeroFilled<ProfileSet>();
-    SectionResults& results = allocateZeroFilled<SectionResults>();
-    WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
-    loadDensified(files[RunFile::surveyedDensified], surveyedSet, true);
-    loadDensified(files[RunFile::demDensified], demSet, false);
-    analyseDemSections(surveyedSet, demSet, results, wetTables);
-    alignSurveyedSections(surveyedSet, demSet, results, wetTables);
+    RunFolder folder = openRunFolder();
+    const RunFiles& files = folder.files;
+    RunStore store = readRunStore(folder);
+    const ProfileSet& surveyedSet = store.surveyedSet;
+    const ProfileSet& demSet = store.demSet;
 
     DiagnosisTolerances tolerances;
     std::vector<SectionDiagnosis> diagnoses =
-        diagnoseSections(surveyedSet, demSet, results, tolerances);
+        diagnoseSections(surveyedSet, demSet, store.results, tolerances);
     const std::string& pagePath = files[RunFile::reportPage];
     const std::string& csvPath = files[RunFile::sectionsCsv];
     const std::string& gpkgPath = files[RunFile::reportGpkg];
@@ -100,8 +78,9 @@ void report(const ReportOptions& options) {
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     gis::writeGeoPackage(gpkgPath, reportLayers(surveyedSet, demSet, diagnoses), crs.crs.wkt);
-    writeWhole(pagePath, reportPage(ReportInput{config.outputPrefix, surveyedSet, demSet, wetTables,
-                                                diagnoses, tolerances, crs.pageText}));
+    writeWhole(pagePath,
+               reportPage(ReportInput{folder.config.outputPrefix, surveyedSet, demSet,
+                                      store.wetTables, diagnoses, tolerances, crs.pageText}));
     writeWhole(csvPath, sectionsCsv(diagnoses));
 
     std::printf("Report of %zu sections written to %s\n", diagnoses.size(), pagePath.c_str());
@@ -128,6 +107,8 @@ int runReportProgram(const ReportOptions& options) {
         report(options);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const ReportFailure& failure) {
+        std::fprintf(stderr, "trelvane-report: %s\n", failure.message.c_str());
+    } catch (const RunFolderError& failure) {
         std::fprintf(stderr, "trelvane-report: %s\n", failure.message.c_str());
     } catch (const gis::GisError& error) {
         std::fprintf(stderr, "trelvane-report: %s\n", error.what());
