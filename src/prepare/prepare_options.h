@@ -21,6 +21,7 @@ struct PrepareOptions {
     double extend = 0;
     int band = 1;
     bool skipNoData = false;
+    bool progress = false;  // progress lines (gis/progress_lines.h) before the summary
     // What the messages about the vector files call their layer and fields.
     gis::RequestNames requestNames;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gis/gis_error.h"
+#include "gis/progress_lines.h"
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_sampler.h"
 #include "prepare/crs_choice.h"
@@ -47,12 +48,13 @@ PrepareNotes orderFieldNotes(const PrepareOptions& options, const gis::SurveyLay
 }
 
 void sampleDemProfiles(const PrepareOptions& options, gis::RasterSampler& sampler,
-                       std::vector<Section>& sections) {
+                       std::vector<Section>& sections, gis::ProgressLines& progress) {
     SpacingRule rule{options.spacing.value_or(sampler.grid().smallerCellSize),
                      options.spacing.has_value(), options.skipNoData};
     LevelSampler levels = [&](std::span<const gis::PlanPoint> points) {
         return sampler.sample(points);
     };
+    std::size_t done = 0;
     for (Section& section : sections) {
         const std::vector<gis::PlanPoint>& cut =
             section.cutLine.empty() ? section.plan : section.cutLine;
@@ -60,6 +62,7 @@ void sampleDemProfiles(const PrepareOptions& options, gis::RasterSampler& sample
         const char* lineName = section.cutLine.empty() ? "DEM line" : "cut line";
         section.dem =
             sampleDemProfile(line, rule, levels, sectionName(section), options.dem, lineName);
+        progress.advance(++done, sections.size());
     }
 }
 
@@ -75,7 +78,7 @@ std::vector<SectionIndexEntry> sectionIndex(const std::vector<Section>& sections
 // Writes the folder; gives what it wrote there, in order.
 std::vector<std::string> writeResults(const PrepareOptions& options,
                                       const std::vector<Section>& sections,
-                                      const std::string& outputWkt) {
+                                      const std::string& outputWkt, gis::ProgressLines& progress) {
     std::vector<std::filesystem::path> inputs{options.survey, options.dem};
     if (!options.cutLines.empty()) inputs.push_back(options.cutLines);
     StagedFolder staged(options.out, inputs);
@@ -90,9 +93,12 @@ std::vector<std::string> writeResults(const PrepareOptions& options,
     // Highest number first; one profile at a time, at full capacity they are
     // some 30 MB each.
     std::size_t count = sections.size();
-    writePointFile(stage(files[RunFile::surveyedInput]), count,
-                   [&](std::size_t i) { return surveyedProfile(sections[count - 1 - i]); });
+    writePointFile(stage(files[RunFile::surveyedInput]), count, [&](std::size_t i) {
+        progress.advance(i, 2 * count);
+        return surveyedProfile(sections[count - 1 - i]);
+    });
     writePointFile(stage(files[RunFile::demInput]), count, [&](std::size_t i) {
+        progress.advance(count + i, 2 * count);
         const Section& section = sections[count - 1 - i];
         return NumberedProfile{section.number, section.dem.points};
     });
@@ -113,6 +119,8 @@ void printWarnings(std::ostream& out, const PrepareNotes& notes) {
 
 void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostream& warnings) {
     checkOptions(options);
+    gis::ProgressLines progress(options.progress ? &summary : nullptr);
+    progress.stage("reading the survey", 0, 10);
     gis::QuietGdalErrors quiet;
     gis::registerGdal();
     gis::SurveyLayer survey = readSurvey(options);
@@ -121,6 +129,7 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
         numberSurvey(std::move(survey.sections), !options.sectionField.empty(), surveyPlace);
     std::vector<Section>& sections = numbered.sections;
     checkSurveyedPoints(sections, surveyPlace);
+    progress.stage("opening the DEM", 10, 15);
     gis::RasterSampler sampler(options.dem, options.band);
     PrepareNotes notes = orderFieldNotes(options, survey);
     const CrsChoice crs(sampler.grid().crsWkt, survey.crsWkt);
@@ -128,8 +137,11 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
     notes += crs.bringIntoOutputCrs(survey, "the survey", sections, &Section::plan);
     checkPlanLengths(sections, surveyPlace);
     notes += attachCutLines(options, crs, sections);
-    sampleDemProfiles(options, sampler, sections);
-    std::vector<std::string> written = writeResults(options, sections, crs.outputWkt());
+    progress.stage("sampling DEM profiles", 15, 75);
+    sampleDemProfiles(options, sampler, sections, progress);
+    progress.stage("writing the point files", 75, 100);
+    std::vector<std::string> written = writeResults(options, sections, crs.outputWkt(), progress);
+    progress.finish();
     printWarnings(warnings, notes);
     printSummary(summary, options,
                  {surveyPlace, survey.shape, numbered.idsAreNumbers, sampler.grid(),

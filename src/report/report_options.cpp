@@ -45,6 +45,9 @@ std::optional<int> parseReportOptions(int argc, char** argv, ReportOptions& opti
                    "crs.wkt")
         ->type_name("EPSG:NNNN")
         ->check(epsgCode());
+    app.add_flag("--progress", options.progress,
+                 "print flushed progress lines (\"progress: 40% writing report.gpkg\") on "
+                 "standard output");
     gis::addVersionFlag(app, "trelvane-report");
     return gis::parseCommandLine(app, "trelvane-report", argc, argv);
 }

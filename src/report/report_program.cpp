@@ -1,12 +1,14 @@
 #include "report/report_program.h"
 
 #include <cstdio>
+#include <iostream>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
+#include "gis/progress_lines.h"
 #include "reading/run_reading.h"
 #include "report/report_crs.h"
 #include "report/report_layers.h"
@@ -57,13 +59,32 @@ void writeWhole(const std::string& path, const std::string& text) {
     });
 }
 
+// The layers, each feature telling the progress as it is made.
+std::vector<gis::VectorLayer> withProgress(std::vector<gis::VectorLayer> layers,
+                                           gis::ProgressLines& progress) {
+    std::size_t total = 0;
+    for (const gis::VectorLayer& layer : layers) total += layer.featureCount;
+    std::size_t before = 0;
+    for (gis::VectorLayer& layer : layers) {
+        layer.feature = [&progress, before, total, made = std::move(layer.feature)](std::size_t i) {
+            progress.advance(before + i + 1, total);
+            return made(i);
+        };
+        before += layer.featureCount;
+    }
+    return layers;
+}
+
 void report(const ReportOptions& options) {
+    gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
+    progress.stage("reading the run's files", 0, 55);
     ReportCrs crs = chooseReportCrs(options.crs, CrsFileName);
     RunFolder folder = openRunFolder();
     const RunFiles& files = folder.files;
     RunStore store = readRunStore(folder);
     const ProfileSet& surveyedSet = store.surveyedSet;
     const ProfileSet& demSet = store.demSet;
+    progress.stage("working out the sections", 55, 60);
 
     DiagnosisTolerances tolerances;
     std::vector<SectionDiagnosis> diagnoses =
@@ -77,11 +98,17 @@ void report(const ReportOptions& options) {
         refuseOutputOverInput(files[output], files.paths(readInputsBefore(output, options)));
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
-    gis::writeGeoPackage(gpkgPath, reportLayers(surveyedSet, demSet, diagnoses), crs.crs.wkt);
+    progress.stage("writing " + gpkgPath, 60, 85);
+    gis::writeGeoPackage(gpkgPath,
+                         withProgress(reportLayers(surveyedSet, demSet, diagnoses), progress),
+                         crs.crs.wkt);
+    progress.stage("writing " + pagePath, 85, 97);
     writeWhole(pagePath,
                reportPage(ReportInput{folder.config.outputPrefix, surveyedSet, demSet,
                                       store.wetTables, diagnoses, tolerances, crs.pageText}));
+    progress.stage("writing " + csvPath, 97, 100);
     writeWhole(csvPath, sectionsCsv(diagnoses));
+    progress.finish();
 
     std::printf("Report of %zu sections written to %s\n", diagnoses.size(), pagePath.c_str());
     std::printf("Section table written to %s\n", csvPath.c_str());
