@@ -4,6 +4,7 @@
 
 #include "offset/dem_analysis.h"
 #include "offset/surveyed_area.h"
+#include "reading/run_completeness.h"
 #include "run/run_state.h"
 #include "store/densified_loading.h"
 #include "textio/run_error.h"
@@ -53,7 +54,11 @@ RunFolder openRunFolder() {
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
                 " in the working directory",
             [&] { readRunConfig(config); });
-    return RunFolder{config, RunFiles(config)};
+    RunFolder folder{config, RunFiles(config)};
+    if (std::optional<std::string> reason = unfinishedRun(folder.files)) {
+        throw RunFolderError{*reason};
+    }
+    return folder;
 }
 
 RunStore readRunStore(const RunFolder& folder) {

@@ -41,7 +41,8 @@ struct RunFolder {
     RunFiles files;  // the paths of every file of the folder
 };
 
-// Reads Trelvane.txt in the working directory.
+// Reads Trelvane.txt in the working directory, and refuses a folder whose
+// files are not those of a finished run (see run_completeness.h).
 RunFolder openRunFolder();
 
 struct SectionCounts {
