@@ -35,8 +35,9 @@ void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
     });
 }
 
-void visitFullStore(const RunFolder& folder, const SectionVisitor& visitor) {
-    RunStore store = readRunStore(folder);
+}  // namespace
+
+void visitRunStore(const RunStore& store, const SectionVisitor& visitor) {
     SectionCounts counts{store.surveyedSet.sectionCount, store.demSet.sectionCount};
     visitor.start(counts);
     for (int32_t s = counts.visited(); s >= 1; --s) {
@@ -46,8 +47,6 @@ void visitFullStore(const RunFolder& folder, const SectionVisitor& visitor) {
                                      store.results.of(s), store.wetTables.of(s), lower});
     }
 }
-
-}  // namespace
 
 RunFolder openRunFolder() {
     RunConfig config;
@@ -72,7 +71,7 @@ RunStore readRunStore(const RunFolder& folder) {
 }
 
 void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads) {
-    visitFullStore(folder, visitor);
+    visitRunStore(readRunStore(folder), visitor);
 }
 
 }  // namespace trelvane

@@ -103,6 +103,10 @@ struct RunStore {
 
 RunStore readRunStore(const RunFolder& folder);
 
+// Visits the sections of a store, one after the other, as visitSections
+// visits them.
+void visitRunStore(const RunStore& store, const SectionVisitor& visitor);
+
 // Reads both densified files and visits every section. Files that a window
 // cannot read as the run would (a section split over two places, sections out
 // of order) are read into the run's full store, with the same values.
