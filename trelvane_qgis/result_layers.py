@@ -4,7 +4,6 @@ fixed order, each with the style that report.gpkg stores for it."""
 import os
 
 from qgis.core import (
-    QgsLayerTreeGroup,
     QgsProcessingContext,
     QgsProcessingLayerPostProcessorInterface,
 )
@@ -29,10 +28,38 @@ def layer_uri(gpkg, name):
     return "{}|layername={}".format(gpkg, name)
 
 
+class ResultGroup:
+    """The one group of a run's layers: made where the first layer was put,
+    then taking every layer at its place in the fixed order, wherever the
+    desktop put it (it adds a layer where the user last clicked, which may
+    be this very group)."""
+
+    def __init__(self, name):
+        self.name = name
+        self.group = None
+
+    def place(self, root, layer, layer_name):
+        node = root.findLayer(layer.id())
+        if node is None:
+            return
+        parent = node.parent() or root
+        if self.group is None:
+            self.group = parent.insertGroup(0, self.name)
+        moved = node.clone()
+        parent.removeChildNode(node)
+        position = REPORT_LAYERS.index(layer_name)
+        index = sum(
+            1
+            for child in self.group.children()
+            if child.name() in REPORT_LAYERS and REPORT_LAYERS.index(child.name()) < position
+        )
+        self.group.insertChildNode(index, moved)
+
+
 class ReportLayerStyler(QgsProcessingLayerPostProcessorInterface):
-    def __init__(self, group_name, layer_name):
+    def __init__(self, group, layer_name):
         super().__init__()
-        self.group_name = group_name
+        self.group = group
         self.layer_name = layer_name
 
     def postProcessLayer(self, layer, context, feedback):  # noqa: N802
@@ -42,41 +69,19 @@ class ReportLayerStyler(QgsProcessingLayerPostProcessorInterface):
         layer.triggerRepaint()
         project = context.project()
         if project is not None:
-            self._move_into_group(project.layerTreeRoot(), layer)
-
-    def _move_into_group(self, root, layer):
-        node = root.findLayer(layer.id())
-        if node is None:
-            return
-        parent = node.parent() or root
-        group = _child_group(parent, self.group_name)
-        position = REPORT_LAYERS.index(self.layer_name)
-        index = sum(
-            1
-            for child in group.children()
-            if child.name() in REPORT_LAYERS and REPORT_LAYERS.index(child.name()) < position
-        )
-        group.insertChildNode(index, node.clone())
-        parent.removeChildNode(node)
-
-
-def _child_group(parent, name):
-    for child in parent.children():
-        if isinstance(child, QgsLayerTreeGroup) and child.name() == name:
-            return child
-    return parent.insertGroup(0, name)
+            self.group.place(project.layerTreeRoot(), layer, self.layer_name)
 
 
 def load_on_completion(context, folder, gpkg):
     """Adds the five layers to those that Processing loads when done, and
     gives their URIs by output name."""
-    group_name = os.path.basename(os.path.normpath(folder))
+    group = ResultGroup(os.path.basename(os.path.normpath(folder)))
     del _kept[:-50]
     uris = {}
     for name in REPORT_LAYERS:
         uri = layer_uri(gpkg, name)
         details = QgsProcessingContext.LayerDetails(name, context.project(), LAYER_OUTPUTS[name])
-        styler = ReportLayerStyler(group_name, name)
+        styler = ReportLayerStyler(group, name)
         _kept.append(styler)
         details.setPostProcessor(styler)
         context.addLayerToLoadOnCompletion(uri, details)

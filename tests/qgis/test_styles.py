@@ -16,6 +16,7 @@ import processing  # noqa: E402
 from qgis.core import (  # noqa: E402
     QgsCoordinateReferenceSystem,
     QgsLayerTreeGroup,
+    QgsLayerTreeRegistryBridge,
     QgsMapRendererParallelJob,
     QgsMapSettings,
     QgsProject,
@@ -123,13 +124,22 @@ class StylesTest(unittest.TestCase):
     def test_the_full_flow_loads_the_layers_styled_in_one_group_and_draws_the_control_map(self):
         project = QgsProject.instance()
         project.clear()
+        root = project.layerTreeRoot()
+        # As in the desktop, a layer goes where the last one was put, which
+        # may be the run's group itself.
+        bridge = project.layerTreeRegistryBridge()
+
+        def follow(parent, first, last):
+            bridge.setLayerInsertionPoint(QgsLayerTreeRegistryBridge.InsertionPoint(parent, first))
+
+        root.addedChildren.connect(follow)
+        self.addCleanup(root.addedChildren.disconnect, follow)
         output = os.path.join(self.folder, "river run")
         processing.runAndLoadResults(
             "trelvane:full",
             {"SURVEY": t.EXAMPLE_SURVEY, "SECTION_FIELD": "section", "DEM": t.EXAMPLE_DEM,
              "OUTPUT_FOLDER": output},
         )
-        root = project.layerTreeRoot()
         groups = [node for node in root.children() if isinstance(node, QgsLayerTreeGroup)]
         self.assertEqual(["river run"], [group.name() for group in groups])
         self.assertEqual(1, len(root.children()))
