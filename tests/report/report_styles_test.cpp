@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "gis/gpkg_reading.h"
-#include "report/command_run.h"
 #include "report/report_files.h"
 #include "support/program_run.h"
 
@@ -27,7 +26,7 @@ TEST(ReportStyles, EachLayerOfReportGpkgHasItsStyleAsDefault) {
     TempFolder folder;
     copyExample(folder.path());
     ASSERT_EQ(0, runTrelvane(folder).exitStatus);
-    CommandResult report = runReport(folder.path());
+    ProgramResult report = runReport(folder.path());
     ASSERT_EQ(0, report.exitStatus) << report.standardError;
     std::vector<StyleRow> rows = readLayerStyles((folder.path() / "out/report.gpkg").string());
     ASSERT_EQ(ReportLayerNames.size(), rows.size());
