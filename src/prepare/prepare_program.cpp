@@ -144,8 +144,8 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
     progress.finish();
     printWarnings(warnings, notes);
     printSummary(summary, options,
-                 {surveyPlace, survey.shape, numbered.idsAreNumbers, sampler.grid(),
-                  crs.outputWkt(), notes.notes, written},
+                 {surveyPlace, survey.shape, numbered.rule, sampler.grid(), crs.outputWkt(),
+                  notes.notes, written},
                  sections);
 }
 

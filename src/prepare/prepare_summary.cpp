@@ -38,6 +38,24 @@ std::string listed(const std::vector<std::string>& items) {
     return text;
 }
 
+// How the sections were numbered, and which end of the reach is section 1.
+std::string numberingText(NumberingRule rule, const std::vector<Section>& sections) {
+    std::string ends;
+    if (!sections.empty()) {
+        ends = ": section 1 is id " + sections.front().sourceId + ", section " +
+               std::to_string(sections.back().number) + " is id " + sections.back().sourceId;
+    }
+    switch (rule) {
+        case NumberingRule::idsAsNumbers:
+            return "the section ids as they stand" + ends;
+        case NumberingRule::orderOfIds:
+            return "in the order of the integer section ids, the smallest first" + ends;
+        case NumberingRule::firstAppearance:
+            break;
+    }
+    return "in order of first appearance" + ends;
+}
+
 void printNumbering(std::ostream& out, const std::vector<Section>& sections) {
     out << "  number  points  plan length  source id\n";
     for (const Section& section : sections) {
@@ -71,10 +89,7 @@ void printSummary(std::ostream& out, const PrepareOptions& options, const Prepar
     const char* shape = summary.shape == gis::SurveyShape::lines ? "3D lines" : "points";
     out << "Survey: " << summary.surveyPlace << ": " << sections.size() << " sections of " << shape
         << ", " << totalsOf(sections).surveyedPoints << " points\n";
-    out << "Numbering: "
-        << (summary.idsAreNumbers ? "the section ids as they stand"
-                                  : "in order of first appearance")
-        << "\n";
+    out << "Numbering: " << numberingText(summary.numbering, sections) << "\n";
     printNumbering(out, sections);
     const gis::RasterGrid& grid = summary.grid;
     out << "DEM: " << grid.path << ", band " << grid.band << ": " << grid.columns << " x "

@@ -14,6 +14,7 @@
 #include "gis/survey_layer.h"
 #include "prepare/dem_profiles.h"
 #include "prepare/prepared_files.h"
+#include "prepare/section_numbering.h"
 
 namespace trelvane::prepare {
 
@@ -31,7 +32,7 @@ std::string layerPlace(const gis::SurveyLayer& layer);
 
 struct NumberedSurvey {
     std::vector<Section> sections;  // by number, from 1
-    bool idsAreNumbers = false;     // the numbers are the section field's values
+    NumberingRule rule = NumberingRule::firstAppearance;
 };
 
 // The sections of the survey (as read, in order of first appearance) numbered

@@ -143,13 +143,6 @@ const Case Cases[] = {
      },
      plus({"--section-field", "code"}), 1,
      "xs.geojson, layer xs: section id a repeats (features 1 and 3)"},
-    {"integer ids not 1..N",
-     [](const TempFolder& f) {
-         survey(f, {lineAt(6100020, R"("code": 1)"), lineAt(6100030, R"("code": 3)")});
-     },
-     plus({"--section-field", "code"}), 1,
-     "the integer section ids are taken as the section numbers and must be exactly 1..2, but 3 is "
-     "among them"},
     {"a cut line missing",
      [](const TempFolder& f) {
          survey(f, {lineAt(6100020, R"("code": "a")"), lineAt(6100030, R"("code": "b")")});

@@ -36,7 +36,7 @@ TEST(PrepareSummary, SaysWhatWasReadAndWrittenLineByLine) {
     grid.smallerCellSize = 1;
     PrepareSummary summary{"xs.gpkg, layer xs",
                            gis::SurveyShape::points,
-                           false,
+                           NumberingRule::firstAppearance,
                            grid,
                            "",
                            {"the survey transformed from A into B"},
@@ -45,7 +45,7 @@ TEST(PrepareSummary, SaysWhatWasReadAndWrittenLineByLine) {
     printSummary(out, options, summary, sections);
     EXPECT_EQ(
         "Survey: xs.gpkg, layer xs: 2 sections of points, 5 points\n"
-        "Numbering: in order of first appearance\n"
+        "Numbering: in order of first appearance: section 1 is id XS-B, section 2 is id XS-A\n"
         "  number  points  plan length  source id\n"
         "       1       2        5.000  XS-B\n"
         "       2       3      601.000  XS-A\n"
