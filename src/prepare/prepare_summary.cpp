@@ -5,6 +5,7 @@
 #include "prepare/crs_choice.h"
 #include "prepare/prepared_files.h"
 #include "prepare/section_line.h"
+#include "store/profile_store.h"
 
 namespace trelvane::prepare {
 
@@ -82,6 +83,19 @@ void printDemProfiles(std::ostream& out, const PrepareOptions& options, const gi
     out << "\n";
 }
 
+// Each section's lines of one kind, under a heading with their count.
+void printPerSection(std::ostream& out, const char* heading, const std::vector<Section>& sections,
+                     std::vector<std::string> Section::*lines) {
+    std::size_t count = 0;
+    for (const Section& section : sections) count += (section.*lines).size();
+    if (count == 0) return;
+    out << heading << ": " << count << "\n";
+    for (const Section& section : sections) {
+        for (const std::string& line : section.*lines)
+            out << "  " << sectionName(section) << ": " << line << "\n";
+    }
+}
+
 }  // namespace
 
 void printSummary(std::ostream& out, const PrepareOptions& options, const PrepareSummary& summary,
@@ -96,7 +110,12 @@ void printSummary(std::ostream& out, const PrepareOptions& options, const Prepar
         << grid.rows << " cells of " << threeDecimals(grid.smallerCellSize) << "\n";
     out << "CRS: " << crsName(summary.outputWkt) << "\n";
     for (const std::string& note : summary.notes) out << "  " << note << "\n";
+    out << "Thinning: surveyed sections of more than " << MaxInputPointsPerSection
+        << " points, within " << threeDecimals(options.thin) << " m"
+        << (options.thin == PrepareOptions().thin ? " (the default; --thin)" : " (--thin)") << "\n";
     printDemProfiles(out, options, grid, sections);
+    printPerSection(out, "Changes", sections, &Section::changes);
+    printPerSection(out, "Warnings", sections, &Section::warnings);
     out << "Wrote " << listed(summary.written) << " in " << options.out << "\n";
 }
 

@@ -25,6 +25,10 @@ struct Section {
     std::vector<double> levels;
     std::vector<gis::PlanPoint> cutLine;  // before its lengthening; empty: the surveyed line
     DemProfile dem;
+    // What prepare changed in the section ("its cut line is reversed to run
+    // the survey's way"), and what a user should look at before the run.
+    std::vector<std::string> changes;
+    std::vector<std::string> warnings;
 };
 
 std::string sectionName(const Section& section);

@@ -64,6 +64,10 @@ StagedFolder::~StagedFolder() {
     if (!committed_) fs::remove_all(staging_, ignored);
 }
 
+void StagedFolder::removeOnCommit(std::vector<std::string> paths) {
+    removals_ = std::move(paths);
+}
+
 std::string StagedFolder::stagedPath(const std::string& name) {
     names_.push_back(name);
     return (staging_ / name).string();
@@ -105,15 +109,41 @@ void StagedFolder::commit(const std::vector<std::string>& subfolders) {
         committed_ = true;
         return;
     }
+    // The files to remove go into the staging folder first, under numbered
+    // names, so that a failure can put them back and a success removes them
+    // with it.
+    std::vector<std::pair<fs::path, fs::path>> removed;
+    auto putBack = [&] {
+        std::error_code ignored;
+        for (const auto& [original, aside] : removed) fs::rename(aside, original, ignored);
+    };
+    for (const std::string& path : removals_) {
+        fs::path original = folder_ / path;
+        if (!fs::exists(fs::symlink_status(original, error))) continue;
+        fs::path aside = staging_ / (".earlier-" + std::to_string(removed.size()));
+        fs::rename(original, aside, error);
+        if (error) {
+            putBack();
+            throw GisError(original.string() + ": cannot remove it: " + error.message());
+        }
+        removed.emplace_back(original, aside);
+    }
     for (const std::string& name : subfolders) {
         fs::create_directory(folder_ / name, error);
-        if (error) throw GisError((folder_ / name).string() + ": " + error.message());
+        if (error) {
+            putBack();
+            throw GisError((folder_ / name).string() + ": " + error.message());
+        }
     }
     for (const std::string& name : names_) {
         fs::rename(staging_ / name, folder_ / name, error);
-        if (error) throw GisError((folder_ / name).string() + ": " + error.message());
+        if (error) {
+            putBack();
+            throw GisError((folder_ / name).string() + ": " + error.message());
+        }
     }
     committed_ = true;
+    for (const auto& entry : removed) fs::remove_all(entry.second, error);
     fs::remove(staging_, error);
 }
 

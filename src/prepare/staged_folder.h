@@ -35,6 +35,11 @@ class StagedFolder {
     // Where to write the result of this name (a bare file name).
     std::string stagedPath(const std::string& name);
 
+    // Files of the folder (paths within it, "out/offset.csv") that the commit
+    // removes, before it moves the results in; those that are not there are
+    // passed over. When the commit fails, they are put back.
+    void removeOnCommit(std::vector<std::string> paths);
+
     // GisError, with nothing moved, when a result's name is taken by a folder
     // or by one of the inputs (links included), or a subfolder's name by a file.
     void commit(const std::vector<std::string>& subfolders);
@@ -49,6 +54,7 @@ class StagedFolder {
     bool committed_ = false;
     std::vector<std::filesystem::path> inputs_;
     std::vector<std::string> names_;
+    std::vector<std::string> removals_;
 };
 
 }  // namespace trelvane::prepare

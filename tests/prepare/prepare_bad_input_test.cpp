@@ -125,9 +125,10 @@ const Case Cases[] = {
      {"--survey", "xs.csv", "--section-field", "xs", "--dem", "dem.tif"},
      1,
      "xs.csv, layer xs, section 2 (id b): 1 surveyed point(s); a section needs at least 2"},
-    {"more than 500 surveyed points",
+    {"more than 500 surveyed points that thinning cannot bring to 500",
      [](const TempFolder& f) { survey(f, {lineAt(6100020, R"("name": "XS-L")", 501)}); }, Plain, 1,
-     "section 1 (id XS-L): 501 surveyed points; at most 500 are taken"},
+     "section 1 (id XS-L): 501 surveyed points; thinned within 0.010 m (--thin) it keeps 501, "
+     "more than the 500 that the run takes: give a larger --thin"},
     {"more than 2000 sections",
      [](const TempFolder& f) {
          std::vector<std::string> features;
