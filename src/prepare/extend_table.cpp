@@ -1,5 +1,6 @@
 #include "prepare/extend_table.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,20 @@ namespace trelvane::prepare {
 namespace {
 
 using gis::GisError;
+
+// The line split at its first comma outside quotes; false without one.
+bool splitFields(const std::string& line, std::string& id, std::string& metres) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ',' && !quoted) {
+            id = line.substr(0, i);
+            metres = line.substr(i + 1);
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string unquoted(std::string text) {
     if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
@@ -42,13 +57,18 @@ std::map<std::string, double> readExtendTable(const std::string& path) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         std::string where = path + ", line " + std::to_string(number);
-        std::size_t comma = line.rfind(',');
-        if (comma == std::string::npos) throw GisError(where + ": not \"id,metres\"");
-        std::string id = unquoted(line.substr(0, comma));
+        std::string id, text;
+        if (!splitFields(line, id, text)) throw GisError(where + ": not \"id,metres\"");
+        id = unquoted(id);
+        text = unquoted(text);
         double metres = 0;
-        if (!readMetres(line.substr(comma + 1), metres)) {
+        if (!readMetres(text, metres)) {
             if (number == 1) continue;  // a header
-            throw GisError(where + ": " + line.substr(comma + 1) + " is not a number of metres");
+            std::string pointed = text;
+            std::replace(pointed.begin(), pointed.end(), ',', '.');
+            double ignored = 0;
+            throw GisError(where + ": " + text + " is not a number of metres" +
+                           (readMetres(pointed, ignored) ? "; use a point (" + pointed + ")" : ""));
         }
         if (metres < 0) throw GisError(where + ": the metres must be 0 or more");
         if (!table.try_emplace(id, metres).second) {
