@@ -148,7 +148,7 @@ TEST(PrepareChecks, EachSaysWhatItSawNamingTheSection) {
         std::vector<std::string> before = folderSnapshot(folder.path());
         Args arguments = {"--survey", "xs.geojson", "--dem", "dem.tif", "--out", "river"};
         arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
-        CommandResult result = runPrepareProgram(arguments, folder.path());
+        ProgramResult result = runPrepareProgram(arguments, folder.path());
         EXPECT_EQ(c.exitStatus, result.exitStatus) << result.standardError;
         const std::string& said = c.exitStatus == 0 ? result.standardOutput : result.standardError;
         EXPECT_NE(std::string::npos, said.find(c.message)) << said;
@@ -202,7 +202,7 @@ TEST(PrepareChecks, ReversedCutLinesGiveTheFilesOfCutLinesDrawnTheSurveysWay) {
         writeValleyDem((folder.path() / "dem.tif").string());
         writeCutLines(folder,
                       reverse ? Sections{reversed(survey[0]), reversed(survey[1])} : survey);
-        CommandResult result =
+        ProgramResult result =
             runPrepareProgram({"--survey", "xs.geojson", "--dem", "dem.tif", "--section-field",
                                "name", "--cut-lines", "cuts.geojson", "--out", "river"},
                               folder.path());
@@ -231,7 +231,7 @@ TEST(PrepareChecks, ThinningKeepsEveryRemovedPointWithinTheTolerance) {
         writeLinesGeoJson((folder.path() / "xs.geojson").string(), {dense}, ReachEpsg);
         writeValleyDem((folder.path() / "dem.tif").string());
         std::string thin = tolerance == 0.01 ? "0.01" : "0.005";
-        CommandResult result = runPrepareProgram(
+        ProgramResult result = runPrepareProgram(
             {"--survey", "xs.geojson", "--dem", "dem.tif", "--thin", thin, "--out", "river"},
             folder.path());
         ASSERT_EQ(0, result.exitStatus) << result.standardError;
@@ -264,7 +264,7 @@ TEST(PrepareChecks, AnEarlierRunsResultsAreRefusedUnlessOverwrite) {
     ASSERT_EQ(0, runCommand({TRELVANE_BINARY}, folder.path() / "river").exitStatus);
     std::vector<std::string> before = folderSnapshot(folder.path());
 
-    CommandResult refused = runPrepareProgram(arguments, folder.path());
+    ProgramResult refused = runPrepareProgram(arguments, folder.path());
     EXPECT_EQ(1, refused.exitStatus);
     EXPECT_EQ(
         "trelvane-prepare: river: its out/ holds the results of an earlier run "
@@ -275,7 +275,7 @@ TEST(PrepareChecks, AnEarlierRunsResultsAreRefusedUnlessOverwrite) {
     EXPECT_EQ(before, folderSnapshot(folder.path()));
 
     arguments.push_back("--overwrite");
-    CommandResult overwritten = runPrepareProgram(arguments, folder.path());
+    ProgramResult overwritten = runPrepareProgram(arguments, folder.path());
     ASSERT_EQ(0, overwritten.exitStatus) << overwritten.standardError;
     EXPECT_TRUE(fs::is_empty(folder.path() / "river/out"));
     EXPECT_TRUE(folder.exists("river/surveyed.txt"));
