@@ -1,0 +1,79 @@
+// Reaches made for the tests of trelvane-burn: a channel described in its
+// own frame (s along its axis, n across it), sections across it as 3D
+// lines, a DEM of it, and a finished run made from them with
+// trelvane-prepare and trelvane in a temporary folder.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gis/test_rasters.h"
+#include "gis/test_vectors.h"
+#include "report/command_run.h"
+#include "support/program_run.h"
+
+namespace trelvane::testing {
+
+constexpr int BurnEpsg = 25832;
+
+// A straight channel axis from `origin` in the direction `angle` (radians
+// from the x axis): plan position of (s, n), and the (s, n) of a plan position.
+struct ChannelAxis {
+    double x0 = 0;
+    double y0 = 0;
+    double angle = 0;
+    std::array<double, 2> plan(double s, double n) const;
+    std::array<double, 2> frame(double x, double y) const;
+};
+
+struct Reach {
+    std::vector<gis::SurveySection> sections;  // section 1 first, ids "1", "2", ...
+    TestRaster raster;
+    std::function<double(double x, double y)> dem;
+};
+
+// Sections across a straight axis at the chainages given, each with the
+// vertices at the offsets given and the levels bed(s, n).
+std::vector<gis::SurveySection> straightSections(
+    const ChannelAxis& axis, const std::vector<double>& chainages,
+    const std::vector<double>& offsets, const std::function<double(double s, double n)>& bed);
+
+// A north-up Float32 raster of 1 m cells, tiled 32 x 32, in EPSG:25832.
+TestRaster burnRaster(double left, double top, int columns, int rows);
+
+// A folder with the reach's survey.geojson and dem.tif, and the run made from
+// them in run/.
+class ReachRun {
+  public:
+    explicit ReachRun(const Reach& reach, const std::vector<std::string>& prepareArguments = {});
+
+    const std::filesystem::path& run() const { return run_; }
+    std::string demPath() const { return (folder_.path() / "dem.tif").string(); }
+
+    // trelvane-burn in the run folder, --dem ../dem.tif first; environment
+    // variables as NAME=VALUE before the program.
+    CommandResult burn(const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& environment = {}) const;
+
+  private:
+    TempFolder folder_;
+    std::filesystem::path run_;
+};
+
+// Every cell of band 1, and the raster's bytes.
+std::vector<double> cellsOf(const std::filesystem::path& raster);
+std::string bytesOf(const std::filesystem::path& file);
+
+// The cells (column, row) of a raster whose centres satisfy `inside`.
+struct CellCentre {
+    int column;
+    int row;
+    double x;
+    double y;
+};
+std::vector<CellCentre> cellCentres(const TestRaster& raster);
+
+}  // namespace trelvane::testing
