@@ -11,16 +11,6 @@ namespace trelvane::testing {
 
 namespace {
 
-// A trapezoid 16 m wide at its bed (level 10), banks of slope 1:2 up to 16
-// at 20 m from the axis, flat beyond; the DEM shows water at 12.
-double trapezoid(double n) {
-    double across = std::fabs(n);
-    if (across <= 8) return 10;
-    return std::min(10 + 0.5 * (across - 8), 16.0);
-}
-
-const std::vector<double> TrapezoidOffsets{-30, -20, -14, -8, -4, 0, 4, 8, 14, 20, 30};
-
 struct StraightCase {
     const char* name;
     double angle;      // of the axis, radians
@@ -31,59 +21,6 @@ struct StraightCase {
 
 void PrintTo(const StraightCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-struct StraightReach {
-    ChannelAxis axis;
-    double widening, deepening;
-    double width(double s) const { return 1 + widening * s; }
-    double bed(double s, double n) const { return trapezoid(n / width(s)) - deepening * s; }
-    double dem(double s, double n) const {
-        return std::max(trapezoid(n / width(s)), 12.0) - deepening * s;
-    }
-    bool inside(double s, double n) const {
-        return s > 1e-6 && s < 80 - 1e-6 && std::fabs(n) < 30 * width(s) - 1e-6;
-    }
-};
-
-// A raster of 1 m cells covering the reach from 10 m before section 1 to
-// 10 m after the last and 45 m either side, its corner on whole metres from
-// the axis origin so that a reach shifted by whole metres keeps its cells.
-TestRaster rasterAround(const ChannelAxis& axis) {
-    double lowX = 1e300, lowY = 1e300, highX = -1e300, highY = -1e300;
-    for (double s : {-10.0, 90.0}) {
-        for (double n : {-45.0, 45.0}) {
-            std::array<double, 2> p = axis.plan(s, n);
-            lowX = std::min(lowX, p[0] - axis.x0);
-            highX = std::max(highX, p[0] - axis.x0);
-            lowY = std::min(lowY, p[1] - axis.y0);
-            highY = std::max(highY, p[1] - axis.y0);
-        }
-    }
-    double left = std::floor(lowX), top = std::ceil(highY);
-    return burnRaster(axis.x0 + left, axis.y0 + top, static_cast<int>(std::ceil(highX - left)),
-                      static_cast<int>(std::ceil(top - lowY)));
-}
-
-Reach reachOf(const StraightReach& r) {
-    Reach reach;
-    std::vector<gis::SurveySection> sections;
-    for (int k = 0; k < 5; ++k) {
-        double s = 20.0 * k;
-        std::vector<double> offsets;
-        for (double n : TrapezoidOffsets) offsets.push_back(n * r.width(s));
-        std::vector<gis::SurveySection> one =
-            straightSections(r.axis, {s}, offsets, [&](double, double n) { return r.bed(s, n); });
-        one[0].sourceId = std::to_string(k + 1);
-        sections.push_back(one[0]);
-    }
-    reach.sections = sections;
-    reach.raster = rasterAround(r.axis);
-    reach.dem = [r](double x, double y) {
-        std::array<double, 2> f = r.axis.frame(x, y);
-        return r.dem(f[0], f[1]);
-    };
-    return reach;
 }
 
 // The DEM's water edges are found where its profile crosses the water
@@ -98,7 +35,7 @@ class StraightChannel : public ::testing::TestWithParam<StraightCase> {};
 TEST_P(StraightChannel, BurnsTheAnalyticBedInsideAndKeepsEveryCellOutside) {
     const StraightCase& c = GetParam();
     StraightReach r{{c.x0, c.y0, c.angle}, c.widening, c.deepening};
-    Reach reach = reachOf(r);
+    Reach reach = r.reach();
     ReachRun run(reach);
     CommandResult burned = run.burn(ExactEdges);
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
@@ -148,7 +85,7 @@ TEST(StraightChannelPlace, UtmSizedCoordinatesGiveTheRasterOfTheReachNearZero) {
     int k = 0;
     for (auto [x0, y0] : {std::pair{1500000.0, 5400000.0}, std::pair{100.0, 100.0}}) {
         StraightReach r{{x0, y0, M_PI / 6}, 0.005, 0.01};
-        ReachRun run(reachOf(r));
+        ReachRun run(r.reach());
         CommandResult burned = run.burn({});
         ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
         rasters[k++] = cellsOf(run.run() / "out/dem_burned.tif");

@@ -83,6 +83,61 @@ CommandResult ReachRun::burn(const std::vector<std::string>& arguments,
     return runCommand(argv, run_);
 }
 
+double trapezoid(double n) {
+    double across = std::fabs(n);
+    if (across <= 8) return 10;
+    return std::min(10 + 0.5 * (across - 8), 16.0);
+}
+
+double StraightReach::dem(double s, double n) const {
+    return std::max(trapezoid(n / width(s)), 12.0) - deepening * s;
+}
+
+bool StraightReach::inside(double s, double n) const {
+    return s > 1e-6 && s < 80 - 1e-6 && std::fabs(n) < 30 * width(s) - 1e-6;
+}
+
+namespace {
+
+TestRaster rasterAround(const ChannelAxis& axis) {
+    double lowX = 1e300, lowY = 1e300, highX = -1e300, highY = -1e300;
+    for (double s : {-10.0, 90.0}) {
+        for (double n : {-45.0, 45.0}) {
+            std::array<double, 2> p = axis.plan(s, n);
+            lowX = std::min(lowX, p[0] - axis.x0);
+            highX = std::max(highX, p[0] - axis.x0);
+            lowY = std::min(lowY, p[1] - axis.y0);
+            highY = std::max(highY, p[1] - axis.y0);
+        }
+    }
+    double left = std::floor(lowX), top = std::ceil(highY);
+    return burnRaster(axis.x0 + left, axis.y0 + top, static_cast<int>(std::ceil(highX - left)),
+                      static_cast<int>(std::ceil(top - lowY)));
+}
+
+}  // namespace
+
+Reach StraightReach::reach() const {
+    static const std::vector<double> offsets{-30, -20, -14, -8, -4, 0, 4, 8, 14, 20, 30};
+    Reach reach;
+    for (int k = 0; k < 5; ++k) {
+        double s = 20.0 * k;
+        std::vector<double> scaled;
+        for (double n : offsets) scaled.push_back(n * width(s));
+        gis::SurveySection section =
+            straightSections(axis, {s}, scaled, [&](double, double n) { return bed(s, n); })[0];
+        section.sourceId = std::to_string(k + 1);
+        reach.sections.push_back(section);
+    }
+    reach.raster = rasterAround(axis);
+    StraightReach self = *this;
+    reach.dem = [self](double x, double y) {
+        std::array<double, 2> f = self.axis.frame(x, y);
+        return self.dem(f[0], f[1]);
+    };
+    return reach;
+}
+
 std::vector<double> cellsOf(const fs::path& raster) {
     return readWholeBand(raster.string());
 }

@@ -63,6 +63,30 @@ class ReachRun {
     std::filesystem::path run_;
 };
 
+// A trapezoid 16 m wide at its bed (level 10), banks of slope 1:2 up to 16
+// at 20 m from the axis, flat beyond; its DEM shows water at 12.
+double trapezoid(double n);
+
+// Five sections 20 m apart across a straight trapezoid channel whose width
+// grows by `widening` of itself and whose bed and water fall by `deepening`
+// per metre along, each with the vertices at n = -30, -20, -14, -8, -4, 0, 4,
+// 8, 14, 20, 30 times the width.
+struct StraightReach {
+    ChannelAxis axis;
+    double widening = 0;
+    double deepening = 0;
+    double width(double s) const { return 1 + widening * s; }
+    double bed(double s, double n) const { return trapezoid(n / width(s)) - deepening * s; }
+    double dem(double s, double n) const;
+    // Between the first and the last section, within the sections' ends.
+    bool inside(double s, double n) const;
+    // Its sections, and a raster of 1 m cells from 10 m before section 1 to
+    // 10 m after the last and 45 m either side, its corner on whole metres
+    // from the axis origin (so that a reach shifted by whole metres keeps its
+    // cells).
+    Reach reach() const;
+};
+
 // Every cell of band 1, and the raster's bytes.
 std::vector<double> cellsOf(const std::filesystem::path& raster);
 std::string bytesOf(const std::filesystem::path& file);
