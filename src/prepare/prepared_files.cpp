@@ -20,13 +20,13 @@ void checkWrite(const std::string& what) {
     throw gis::GisError(what + ": " + fileErrorMessage(code));
 }
 
+}  // namespace
+
 std::string threeDecimals(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", value);
     return text;
 }
-
-}  // namespace
 
 void writePointFile(const std::string& path, const std::vector<NumberedProfile>& profiles) {
     writePointFile(path, profiles.size(), [&](std::size_t i) { return profiles[i]; });
@@ -62,9 +62,13 @@ void writeTextFile(const std::string& path, const std::string& text) {
     checkWrite(path);
 }
 
-std::string runConfigText() {
-    return std::string("\r\n") + RunOutputFolder + "/\r\n" + SurveyedFileName + "\r\n" +
-           DemFileName + "\r\n";
+RunConfig preparedRunConfig() {
+    return {"", std::string(RunOutputFolder) + "/", "surveyed.txt", "dem.txt"};
+}
+
+std::string runConfigText(const RunConfig& config) {
+    return config.inputPrefix + "\r\n" + config.outputPrefix + "\r\n" + config.surveyedFileName +
+           "\r\n" + config.demFileName + "\r\n";
 }
 
 std::string sectionIndexText(const std::vector<SectionIndexEntry>& entries) {

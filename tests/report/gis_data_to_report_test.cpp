@@ -69,9 +69,9 @@ TEST(GisDataToReport, PrepareRunAndReportGiveLayersInTheDemsCrsHoldingSectionsCs
     }
     ASSERT_EQ(testing::ReportLayerNames, names);
     EXPECT_EQ(sectionCount + 1, testing::textLines(folder.read("river/out/sections.csv")).size());
-    testing::expectSectionsEqualTheCsv(
-        layers[0], folder.read("river/out/sections.csv"),
-        testing::densifiedLines(folder.read("river/out/SURVEYED_interpolated.out")));
+    testing::expectSectionsEqualTheCsv(layers[0], folder.read("river/out/sections.csv"),
+                                       testing::pointLines(folder.read("river/surveyed.txt")),
+                                       0.0005);
 }
 
 }  // namespace

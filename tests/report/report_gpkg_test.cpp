@@ -21,10 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using gis::AttributeValue;
-using testing::densifiedLines;
 using testing::expectNear;
 using testing::expectSectionsEqualTheCsv;
 using testing::folderBytes;
+using testing::pointLines;
 using testing::ReadLayer;
 using testing::ReportLayerNames;
 using testing::separatedFields;
@@ -121,10 +121,9 @@ TEST(ReportGeoPackage, LayersHoldWhatTheRunsFilesAndSectionsCsvHold) {
     }
     ASSERT_EQ(ReportLayerNames, names);
 
-    std::map<int, std::vector<gis::Vertex>> surveyed =
-        densifiedLines(folder.read("out/SURVEYED_interpolated.out"));
-    std::map<int, std::vector<gis::Vertex>> dem =
-        densifiedLines(folder.read("out/DEM_interpolated.out"));
+    // The lines carry the input points.
+    std::map<int, std::vector<gis::Vertex>> surveyed = pointLines(folder.read("surveyed.txt"));
+    std::map<int, std::vector<gis::Vertex>> dem = pointLines(folder.read("dem.txt"));
     expectSectionsEqualTheCsv(layers[0], folder.read("out/sections.csv"), surveyed);
     ASSERT_EQ(dem.size(), layers[1].features.size());
     for (std::size_t i = 0; i < layers[1].features.size(); ++i) {

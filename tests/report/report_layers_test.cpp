@@ -49,7 +49,7 @@ struct FourSections {
     ZeroFilled<ProfileSet> dem;
     ZeroFilled<SectionResults> results;
     ZeroFilled<WetStationTables> tables;
-    std::vector<SectionDiagnosis> diagnoses;
+    ReportSections sections;
 
     FourSections() {
         const std::vector<std::pair<double, double>> channel = {{0, 5}, {5, 1}, {10, 5}};
@@ -60,15 +60,21 @@ struct FourSections {
         for (int32_t s = 1; s <= 3; ++s) fill(*dem, s, {{0, 5}, {5, 2}, {10, 5}}, false);
         surveyed->sectionCount = 4;
         dem->sectionCount = 4;
+        visit();
+    }
+
+    // The report's sections of the store as it is now.
+    void visit() {
         analyseDemSections(*surveyed, *dem, *results, *tables);
         alignSurveyedSections(*surveyed, *dem, *results, *tables);
-        diagnoses = diagnoseSections(*surveyed, *dem, *results);
+        visitRunStore(RunStore{*surveyed, *dem, *results, *tables},
+                      reportSectionVisitor(sections, DiagnosisTolerances{}));
     }
 };
 
 TEST(ReportLayers, SectionsWithoutALineOrThalwegOrSlotKeepTheirRowsAndLeaveTheRestOut) {
     FourSections four;
-    std::vector<VectorLayer> layers = reportLayers(*four.surveyed, *four.dem, four.diagnoses);
+    std::vector<VectorLayer> layers = reportLayers(four.sections);
     ASSERT_EQ(5u, layers.size());
     const VectorLayer& sections = layers[0];
     const VectorLayer& demProfiles = layers[1];
@@ -77,9 +83,10 @@ TEST(ReportLayers, SectionsWithoutALineOrThalwegOrSlotKeepTheirRowsAndLeaveTheRe
     const VectorLayer& slots = layers[4];
 
     EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4}), sectionsOf(sections));
-    EXPECT_EQ((std::vector<std::size_t>{3, 0, 0, 3}), vertexCounts(sections));
+    // Lines of three points, not densified: their input points are 1 and 3.
+    EXPECT_EQ((std::vector<std::size_t>{2, 0, 0, 2}), vertexCounts(sections));
     EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4}), sectionsOf(demProfiles));
-    EXPECT_EQ((std::vector<std::size_t>{3, 3, 3, 2}), vertexCounts(demProfiles));
+    EXPECT_EQ((std::vector<std::size_t>{2, 2, 2, 2}), vertexCounts(demProfiles));
 
     // Highest section down, without section 3 and its thalweg at (0, 0, 0).
     ASSERT_EQ(1u, thalweg.featureCount);
@@ -110,11 +117,9 @@ TEST(ReportLayers, ANegativeOffsetGivesASlotOfDepthZeroAtTheRimAndBottom) {
     // Section 1 surveyed higher than its DEM: the offset is negative.
     ProfileSet& surveyed = *four.surveyed;
     for (int32_t j = 1; j <= 3; ++j) surveyed.section(1).points[j - 1].z += 3;
-    analyseDemSections(surveyed, *four.dem, *four.results, *four.tables);
-    alignSurveyedSections(surveyed, *four.dem, *four.results, *four.tables);
-    std::vector<SectionDiagnosis> diagnoses = diagnoseSections(surveyed, *four.dem, *four.results);
-    ASSERT_LT(diagnoses[0].computedOffset, 0.0);
-    VectorFeature slot = reportLayers(surveyed, *four.dem, diagnoses)[4].feature(0);
+    four.visit();
+    ASSERT_LT(four.sections.diagnoses[0].computedOffset, 0.0);
+    VectorFeature slot = reportLayers(four.sections)[4].feature(0);
     ASSERT_EQ(4u, slot.vertices.size());
     EXPECT_EQ(0.001, slot.vertices[0].z);
     EXPECT_EQ(0.0, slot.vertices[1].z);
