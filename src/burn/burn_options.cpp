@@ -1,8 +1,9 @@
 #include "burn/burn_options.h"
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <map>
+
+#include "gis/command_line.h"
 
 namespace trelvane::burn {
 
@@ -34,15 +35,17 @@ void addOptions(CLI::App& app, BurnOptions& options) {
                    "also write DEM minus burned DEM here (e.g. depth.tif)");
     app.add_option("--water-tolerance", options.waterTolerance,
                    "metres above the DEM's lowest level that still count as water (default 0.05)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(gis::numberIn(gis::NumberRange::zeroOrMore));
     app.add_option("--extend-ends", options.extendEnds,
                    "carry the end sections' shape this many metres further (default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(gis::numberIn(gis::NumberRange::zeroOrMore));
     app.add_flag("--fill-nodata", options.fillNoData,
                  "give nodata cells between burned sections the surveyed level");
     app.add_option("--crs", options.crs,
                    "CRS of the run's coordinates, as EPSG:NNNN (default: crs.wkt of the folder)");
-    app.add_flag("--progress", options.progress, "print progress lines for a calling program");
+    app.add_flag("--progress", options.progress,
+                 "print flushed progress lines (\"progress: 40% burning the raster\") on "
+                 "standard output");
 }
 
 }  // namespace
@@ -51,14 +54,8 @@ std::optional<int> parseBurnOptions(int argc, char** argv, BurnOptions& options)
     CLI::App app(Description, Program);
     app.footer(Example);
     addOptions(app, options);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error);
-        std::cerr << Program << ": " << error.what() << "\nRun with --help for the options.\n";
-        return 2;
-    }
-    return std::nullopt;
+    gis::addVersionFlag(app, Program);
+    return gis::parseCommandLine(app, Program, argc, argv);
 }
 
 }  // namespace trelvane::burn

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <new>
 
@@ -20,6 +21,7 @@
 #include "gis/crs_definition.h"
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
+#include "gis/progress_lines.h"
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
@@ -33,30 +35,11 @@ namespace {
 
 using gis::GisError;
 
-constexpr const char* BurnedDemName = "dem_burned.tif";
-constexpr const char* BurnGpkgName = "burn.gpkg";
-constexpr const char* ConditionedCsvName = "conditioned_sections.csv";
-
 std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
-
-class Progress {
-  public:
-    explicit Progress(bool on) : on_(on) {}
-    void at(int percent) {
-        if (!on_ || percent <= last_) return;
-        last_ = percent;
-        std::printf("progress %d\n", percent);
-        std::fflush(stdout);
-    }
-
-  private:
-    bool on_;
-    int last_ = -1;
-};
 
 struct Paths {
     std::string raster;
@@ -65,9 +48,9 @@ struct Paths {
     std::string depth;
 };
 
-Paths outputPaths(const BurnOptions& options, const std::string& prefix) {
-    return {options.out.empty() ? prefix + BurnedDemName : options.out, prefix + BurnGpkgName,
-            prefix + ConditionedCsvName, options.depth};
+Paths outputPaths(const BurnOptions& options, const RunFiles& files) {
+    return {options.out.empty() ? files[RunFile::burnedDem] : options.out, files[RunFile::burnGpkg],
+            files[RunFile::conditionedCsv], options.depth};
 }
 
 std::vector<std::string> demFiles(const std::string& dem) {
@@ -111,12 +94,12 @@ std::string crsName(const std::string& wkt) {
 // The run's coordinates and the raster must be in one CRS: the burn does
 // not reproject.
 std::string checkCrs(const BurnOptions& options, const std::string& rasterWkt,
-                     std::vector<std::string>& readFiles) {
-    bool fromFile = options.crs.empty() && std::filesystem::exists(CrsFileName);
+                     const RunFiles& files) {
+    const std::string& crsFile = files[RunFile::crs];
+    bool fromFile = options.crs.empty() && std::filesystem::exists(crsFile);
     if (options.crs.empty() && !fromFile) return rasterWkt;
-    ReportCrs run = chooseReportCrs(options.crs);
-    std::string source = fromFile ? CrsFileName : "--crs";
-    if (fromFile) readFiles.push_back(CrsFileName);
+    ReportCrs run = chooseReportCrs(options.crs, crsFile);
+    std::string source = fromFile ? crsFile : "--crs";
     if (rasterWkt.empty()) {
         throw GisError(options.dem + ": the raster has no CRS, but the run's coordinates are in " +
                        gis::crsTitle(run.crs) + " (" + source + "); give the DEM with its CRS set");
@@ -158,7 +141,7 @@ struct Burned {
 };
 
 Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite& rewrite,
-                  Progress& progress) {
+                  gis::ProgressLines& progress) {
     const gis::RasterLayout& layout = rewrite.layout();
     auto blocks = blocksOfStrips(plan.strips, layout);
     std::vector<gis::BlockIndex> order;
@@ -188,7 +171,7 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
             burned.largestLowering = std::fmax(burned.largestLowering, effects[k].loweringMax);
             changed = changed || effects[k].cells + effects[k].filled > 0;
         }
-        progress.at(static_cast<int>(10 + 70 * ++done / std::max<std::size_t>(order.size(), 1)));
+        progress.advance(++done, order.size());
         return changed;
     });
     return burned;
@@ -302,11 +285,12 @@ void burn(const BurnOptions& options) {
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
         throw GisError("--water-tolerance must be a number of metres, 0 or more");
     }
-    Progress progress(options.progress);
-    progress.at(0);
+    gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
+    progress.stage("reading the run", 0, 5);
     gis::registerGdal();
     RunSections run = readRunSections();
-    Paths paths = outputPaths(options, run.outputPrefix);
+    const RunFiles& files = *run.files;
+    Paths paths = outputPaths(options, files);
     TemporaryOutputs temporaries;
     gis::RewriteRequest request{options.dem, temporaries.add(paths.raster),
                                 paths.depth.empty() ? "" : temporaries.add(paths.depth),
@@ -316,23 +300,24 @@ void burn(const BurnOptions& options) {
     std::string csvTemporary = temporaries.add(paths.csv);
     gis::RasterRewrite rewrite(request);
     const gis::RasterLayout& layout = rewrite.layout();
-    std::string crsWkt = checkCrs(options, layout.grid.crsWkt, run.readFiles);
-    std::vector<std::string> inputs = run.readFiles;
+    std::string crsWkt = checkCrs(options, layout.grid.crsWkt, files);
+    std::vector<std::string> inputs = files.paths(inputsBefore(RunFile::burnedDem));
     for (const std::string& file : demFiles(options.dem)) inputs.push_back(file);
     refuseOverInputs(paths, inputs);
     PlanGrid grid(layout.grid.geoTransform);
     BurnPlan plan = planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
                              {options.waterTolerance, options.extendEnds}, options.dem);
-    progress.at(10);
+    progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress);
+    progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck> checks = checkSections(run, plan, grid, request.output);
-    progress.at(90);
+    progress.stage("writing burn.gpkg", 95, 100);
     BurnRecord record{run.sections, plan, checks, grid,
                       options.mode == BurnMode::survey ? "survey" : "slot"};
     gis::writeGeoPackage(gpkgTemporary, burnLayers(record), crsWkt);
     writeText(csvTemporary, conditionedSectionsCsv(record));
     temporaries.commit();
-    progress.at(100);
+    progress.finish();
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printSummary({options, run, plan, checks, layout, burned, paths, seconds});

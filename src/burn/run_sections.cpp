@@ -1,28 +1,19 @@
 #include "burn/run_sections.h"
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "gis/gis_error.h"
-#include "offset/dem_analysis.h"
 #include "offset/offsets.h"
-#include "offset/surveyed_area.h"
 #include "pointfiles/densify_steps.h"
-#include "run/run_config.h"
-#include "run/run_state.h"
-#include "store/densified_loading.h"
-#include "textio/run_error.h"
+#include "reading/run_reading.h"
 
 namespace trelvane::burn {
 
 namespace {
 
 using gis::GisError;
-
-constexpr const char* SectionIndexName = "section_index.csv";
 
 // The fields of one CSV line, quotes undone.
 std::vector<std::string> csvFields(const std::string& line) {
@@ -44,19 +35,6 @@ std::vector<std::string> csvFields(const std::string& line) {
     return fields;
 }
 
-void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
-    try {
-        TextFile file;
-        openDensifiedFile(file, path);
-        loadProfileSet(file, set, keepThalweg);
-        closeFile(file);
-        checkIoResult();
-    } catch (const RunError& error) {
-        throw GisError("cannot read " + path +
-                       " (run trelvane in this folder first): " + error.message);
-    }
-}
-
 std::string wholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -64,14 +42,12 @@ std::string wholeFile(const std::string& path) {
     return text.str();
 }
 
-SectionInput sectionOf(int32_t s, const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                       const SectionResult& r) {
+SectionInput sectionOf(const SectionReading& reading) {
     SectionInput section;
-    section.number = s;
-    const SectionProfile& surveyed = surveyedSet.section(s);
-    const SectionProfile& dem = demSet.section(s);
-    section.surveyed = inputPoints(surveyed.points, surveyed.pointCount);
-    section.dem = inputPoints(dem.points, dem.pointCount);
+    section.number = reading.section;
+    section.surveyed = inputPoints(reading.surveyed.points, reading.surveyed.pointCount);
+    section.dem = inputPoints(reading.dem.points, reading.dem.pointCount);
+    const SectionResult& r = reading.result;
     section.minLevel = r.minLevel;
     section.wetWidth = r.wetWidth;
     section.demArea = r.demArea;
@@ -111,40 +87,32 @@ std::vector<std::string> sourceIds(const std::string& indexText, int32_t section
 }
 
 RunSections readRunSections() {
-    RunConfig config;
-    try {
-        readRunConfig(config);
-    } catch (const RunError& error) {
-        throw GisError(
-            std::string("cannot read the run configuration ") + RunConfigFileName +
-            " in the working directory (run trelvane-burn in a run folder): " + error.message);
-    }
     RunSections run;
-    run.outputPrefix = config.outputPrefix;
-    ProfileSet& surveyedSet = allocateZeroFilled<ProfileSet>();
-    ProfileSet& demSet = allocateZeroFilled<ProfileSet>();
-    SectionResults& results = allocateZeroFilled<SectionResults>();
-    WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
-    std::string surveyedPath = config.outputPrefix + "SURVEYED_interpolated.out";
-    std::string demPath = config.outputPrefix + "DEM_interpolated.out";
-    loadDensified(surveyedPath, surveyedSet, true);
-    loadDensified(demPath, demSet, false);
-    run.readFiles = {RunConfigFileName, surveyedPath, demPath};
-    if (surveyedSet.sectionCount < 1 || surveyedSet.sectionCount > MaxSections) {
-        throw GisError(surveyedPath + ": holds no sections (run trelvane in this folder first)");
+    try {
+        RunFolder folder = openRunFolder();
+        run.files = folder.files;
+        SectionVisitor visitor;
+        visitor.start = [&](const SectionCounts& counts) {
+            run.sections.assign(static_cast<std::size_t>(counts.surveyed), SectionInput{});
+        };
+        visitor.visit = [&](const SectionReading& reading) {
+            if (!reading.surveyedListed) return;
+            run.sections[static_cast<std::size_t>(reading.section - 1)] = sectionOf(reading);
+        };
+        visitSections(folder, visitor, VisitThreads::run);
+    } catch (const RunFolderError& error) {
+        throw GisError(error.message);
     }
-    analyseDemSections(surveyedSet, demSet, results, wetTables);
-    alignSurveyedSections(surveyedSet, demSet, results, wetTables);
-    std::string indexText;
-    if (std::filesystem::exists(SectionIndexName)) {
-        indexText = wholeFile(SectionIndexName);
-        run.readFiles.push_back(SectionIndexName);
+    if (run.sections.empty()) {
+        throw GisError(run.files->operator[](RunFile::surveyedDensified) +
+                       ": holds no sections (run trelvane in this folder first)");
     }
-    std::vector<std::string> ids = sourceIds(indexText, surveyedSet.sectionCount);
-    for (int32_t s = 1; s <= surveyedSet.sectionCount; ++s) {
-        SectionInput section = sectionOf(s, surveyedSet, demSet, results.of(s));
-        section.sourceId = ids[static_cast<std::size_t>(s)];
-        run.sections.push_back(std::move(section));
+    std::string indexPath = (*run.files)[RunFile::sectionIndex];
+    std::ifstream index(indexPath, std::ios::binary);
+    std::vector<std::string> ids = sourceIds(index ? wholeFile(indexPath) : std::string(),
+                                             static_cast<int32_t>(run.sections.size()));
+    for (SectionInput& section : run.sections) {
+        section.sourceId = ids[static_cast<std::size_t>(section.number)];
     }
     return run;
 }

@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pointfiles/point_record.h"
+#include "run/run_files.h"
 
 namespace trelvane::burn {
 
@@ -32,9 +34,8 @@ struct SectionInput {
 };
 
 struct RunSections {
-    std::string outputPrefix;
-    std::vector<std::string> readFiles;  // every file that the reading opened
-    std::vector<SectionInput> sections;  // sections 1..n in order
+    std::optional<RunFiles> files;       // the folder's paths
+    std::vector<SectionInput> sections;  // sections 1..n of the run's results, in order
 };
 
 // The input points among a section's densified points (see above).
@@ -44,8 +45,10 @@ std::vector<ProfilePoint> inputPoints(const ProfilePoint* densified, int32_t cou
 // unused); a number without an entry gets its own digits.
 std::vector<std::string> sourceIds(const std::string& indexText, int32_t sections);
 
-// Reads the run folder in the working directory. GisError naming the file
-// when the run has not been made there or cannot be read.
+// Reads the run folder in the working directory through the reading that
+// the report shares, and section_index.csv when the folder has one. GisError
+// naming the file when the run has not been made there, did not finish, or
+// cannot be read.
 RunSections readRunSections();
 
 }  // namespace trelvane::burn

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -11,63 +10,28 @@
 
 namespace trelvane::burn {
 
-namespace {
-
-constexpr std::size_t MaxRemovals = 16;
-constexpr std::size_t MaxPathBytes = 4096;
-
-// What the signal handler removes: plain bytes, since it may only make
-// async-signal-safe calls.
-char removals[MaxRemovals][MaxPathBytes];
-volatile std::sig_atomic_t removalCount = 0;
-
-extern "C" void removeAndEnd(int signal) {
-    for (std::sig_atomic_t i = 0; i < removalCount; ++i) {
-        if (removals[i][0] != '\0') ::unlink(removals[i]);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-void remember(const std::string& path) {
-    if (removalCount >= static_cast<std::sig_atomic_t>(MaxRemovals) ||
-        path.size() >= MaxPathBytes) {
-        throw gis::GisError(path + ": too many or too long temporary names");
-    }
-    std::memcpy(removals[removalCount], path.c_str(), path.size() + 1);
-    removalCount = removalCount + 1;
-}
-
-}  // namespace
-
-TemporaryOutputs::TemporaryOutputs() {
-    removalCount = 0;
-    std::signal(SIGINT, removeAndEnd);
-    std::signal(SIGTERM, removeAndEnd);
-}
-
 TemporaryOutputs::~TemporaryOutputs() {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
     if (!committed_) {
-        for (std::sig_atomic_t i = 0; i < removalCount; ++i) ::unlink(removals[i]);
+        for (const std::string& path : temporaries_) std::remove(path.c_str());
     }
-    removalCount = 0;
+    for (const std::string& path : others_) std::remove(path.c_str());
 }
 
 std::string TemporaryOutputs::add(const std::string& finalPath) {
     std::string temporary = finalPath + ".tmp-" + std::to_string(::getpid());
-    remember(temporary);
+    guards_.push_back(std::make_unique<gis::RemovedOnSignal>(temporary));
     finals_.push_back(finalPath);
     temporaries_.push_back(temporary);
     return temporary;
 }
 
 void TemporaryOutputs::alsoRemove(const std::string& path) {
-    remember(path);
+    guards_.push_back(std::make_unique<gis::RemovedOnSignal>(path));
+    others_.push_back(path);
 }
 
 void TemporaryOutputs::commit() {
+    gis::SignalsHeld held;
     for (std::size_t i = 0; i < finals_.size(); ++i) {
         if (std::rename(temporaries_[i].c_str(), finals_[i].c_str()) != 0) {
             throw gis::GisError(finals_[i] +
