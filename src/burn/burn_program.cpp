@@ -202,6 +202,13 @@ void writeText(const std::string& path, const std::string& text) {
     if (!written) throw GisError(path + ": cannot write it: " + std::strerror(error));
 }
 
+// SQLite's failures come back with the whole statement that failed; its
+// reason is what follows it.
+std::string sqliteReason(const std::string& message) {
+    std::size_t failed = message.rfind(") failed: ");
+    return failed == std::string::npos ? message : message.substr(failed + 10);
+}
+
 struct Summary {
     const BurnOptions& options;
     const RunSections& run;
@@ -314,7 +321,11 @@ void burn(const BurnOptions& options) {
     progress.stage("writing burn.gpkg", 95, 100);
     BurnRecord record{run.sections, plan, checks, grid,
                       options.mode == BurnMode::survey ? "survey" : "slot"};
-    gis::writeGeoPackage(gpkgTemporary, burnLayers(record), crsWkt);
+    try {
+        gis::writeGeoPackage(gpkgTemporary, burnLayers(record), crsWkt);
+    } catch (const GisError& error) {
+        throw GisError(paths.gpkg + ": cannot write it: " + sqliteReason(error.what()));
+    }
     writeText(csvTemporary, conditionedSectionsCsv(record));
     temporaries.commit();
     progress.finish();

@@ -1,5 +1,6 @@
 #include "burn/burn_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -77,8 +78,10 @@ CommandResult ReachRun::burn(const std::vector<std::string>& arguments,
         argv.insert(argv.end(), environment.begin(), environment.end());
     }
     argv.push_back(TRELVANE_BURN_BINARY);
-    argv.push_back("--dem");
-    argv.push_back("../dem.tif");
+    if (std::find(arguments.begin(), arguments.end(), "--dem") == arguments.end()) {
+        argv.push_back("--dem");
+        argv.push_back("../dem.tif");
+    }
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return runCommand(argv, run_);
 }

@@ -50,10 +50,12 @@ class ReachRun {
   public:
     explicit ReachRun(const Reach& reach, const std::vector<std::string>& prepareArguments = {});
 
+    const std::filesystem::path& folder() const { return folder_.path(); }
     const std::filesystem::path& run() const { return run_; }
     std::string demPath() const { return (folder_.path() / "dem.tif").string(); }
 
-    // trelvane-burn in the run folder, --dem ../dem.tif first; environment
+    // trelvane-burn in the run folder, with --dem ../dem.tif unless the
+    // arguments give a --dem; environment
     // variables as NAME=VALUE before the program.
     CommandResult burn(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {}) const;
