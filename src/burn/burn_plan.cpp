@@ -124,7 +124,12 @@ BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& gri
     BurnPlan plan;
     std::vector<bool> reversed = sectionReversals(sections, grid);
     for (std::size_t s = 0; s < sections.size(); ++s) {
-        plan.frames.push_back(sectionFrame(sections[s], reversed[s], rules.tolerance, grid));
+        SectionFrame frame = sectionFrame(sections[s], reversed[s], rules.tolerance, grid);
+        if (rules.waterShares) {
+            takeWaterWidth(frame, sections[s],
+                           rules.waterShares(sections[s].dem, frame.waterLevel + rules.tolerance));
+        }
+        plan.frames.push_back(std::move(frame));
     }
     std::size_t n = plan.frames.size();
     bool extend = rules.extendEnds > 0 && n >= 2;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,15 @@ struct BurnPlan {
     std::vector<PairReport> pairs;
 };
 
+// The share of each DEM point's bilinear weight on raster cells at or below
+// a level (see RasterSampler::shareAtOrBelow).
+using WaterShares =
+    std::function<std::vector<double>(const std::vector<ProfilePoint>& points, double level)>;
+
 struct PlanRules {
     double tolerance = 0.05;
     double extendEnds = 0;
+    WaterShares waterShares;  // none: the water width of the DEM profile's levels
 };
 
 // GisError naming the section (and `raster`) when a section lacks the points

@@ -312,8 +312,14 @@ void burn(const BurnOptions& options) {
     for (const std::string& file : demFiles(options.dem)) inputs.push_back(file);
     refuseOverInputs(paths, inputs);
     PlanGrid grid(layout.grid.geoTransform);
+    gis::RasterSampler demCells(options.dem, 1);
+    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level) {
+        std::vector<gis::PlanPoint> plan;
+        for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
+        return demCells.shareAtOrBelow(plan, level);
+    };
     BurnPlan plan = planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
-                             {options.waterTolerance, options.extendEnds}, options.dem);
+                             {options.waterTolerance, options.extendEnds, shares}, options.dem);
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress);
     progress.stage("checking the burned sections", 85, 95);

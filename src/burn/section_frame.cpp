@@ -187,6 +187,17 @@ SectionFrame sectionFrame(const SectionInput& section, bool reversed, double tol
     return frame;
 }
 
+void takeWaterWidth(SectionFrame& frame, const SectionInput& section,
+                    const std::vector<double>& shares) {
+    double width = 0;
+    for (std::size_t i = 0; i + 1 < section.dem.size() && i + 1 < shares.size(); ++i) {
+        double length = std::fabs(section.dem[i + 1].station - section.dem[i].station);
+        width += (shares[i] + shares[i + 1]) / 2 * length;
+    }
+    frame.waterWidth = width;
+    frame.slotDepth = slotDepthOf(section, width);
+}
+
 double crossCoordinate(const SectionFrame& frame, double chainage) {
     const std::array<double, 5>& k = frame.knots;
     for (int i = 0; i < 4; ++i) {

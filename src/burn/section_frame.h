@@ -45,8 +45,9 @@ struct SectionFrame {
     LocalPoint thalweg;
     double lowestSurveyed = 0;
     double waterLevel = 0;  // the DEM profile's lowest level
-    double waterWidth = 0;  // the DEM profile's width within the tolerance of it
-    double slotDepth = 0;   // the run's missing area over the water width
+    double waterWidth =
+        0;  // the DEM profile's width within the tolerance of it (see takeWaterWidth)
+    double slotDepth = 0;  // the run's missing area over the water width
 };
 
 // Which sections to take against their file order, so that consecutive
@@ -60,6 +61,14 @@ std::vector<bool> sectionReversals(const std::vector<SectionInput>& sections, co
 // differ in plan, and at least one DEM point.
 SectionFrame sectionFrame(const SectionInput& section, bool reversed, double tolerance,
                           const PlanGrid& grid);
+
+// The water width as the raster holds it: along the DEM profile, the share
+// of each point's bilinear weight on cells at or below the water level plus
+// the tolerance (shares, one per DEM point), summed over the stations. The
+// slot depth follows from it, so that the slot, sampled along the section
+// line as prepare samples it, holds the run's missing area.
+void takeWaterWidth(SectionFrame& frame, const SectionInput& section,
+                    const std::vector<double>& shares);
 
 // The cross coordinate of a chainage (see above); of a zero-length piece the
 // lower end.

@@ -94,6 +94,13 @@ class RasterSampler {
     // GisError "<path>: cannot read cells ..." when GDAL fails to read.
     std::vector<Sample> sample(std::span<const PlanPoint> points);
 
+    // At each position, the share of the bilinear weight that falls on
+    // cells whose level is at or below `level` (nodata cells count as
+    // above): how much of the cells that sample() reads there stand that low.
+    // 0 for a position outside. On the raster of the example above, at
+    // (1010, 2010) with level 3: cells 1, 2 and 3 of the four, share 0.75.
+    std::vector<double> shareAtOrBelow(std::span<const PlanPoint> points, double level);
+
   private:
     class Dataset;
     RasterGrid grid_;
@@ -106,6 +113,7 @@ class RasterSampler {
     void readBandValues(void* band);
     Sample sampleOne(PlanPoint point);
     Sample interpolate(double pixel, double line);
+    double shareAt(double pixel, double line, double level);
     bool rowLevel(int c0, int row, double fu, double& level);
     bool isNoData(double cell) const;
     double toLevel(double cell) const;
