@@ -8,6 +8,8 @@
 #include <map>
 #include <numeric>
 
+#include "gis/crs_definition.h"
+#include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 
 namespace trelvane::gis {
@@ -74,13 +76,7 @@ OGRLayer& chooseLayer(GDALDataset& dataset, const VectorRequest& request) {
 
 std::string layerCrsWkt(OGRLayer& layer) {
     const OGRSpatialReference* crs = layer.GetSpatialRef();
-    if (crs == nullptr) return {};
-    char* wkt = nullptr;
-    const char* options[] = {"FORMAT=WKT2_2019", "MULTILINE=NO", nullptr};
-    crs->exportToWkt(&wkt, options);
-    std::string text = wkt == nullptr ? "" : wkt;
-    CPLFree(wkt);
-    return text;
+    return crs == nullptr ? std::string() : wktOf(*crs);
 }
 
 // Where a message about the layer, or one of its features, applies.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 #include "gis/progress_lines.h"
 #include "gis/quiet_gdal_errors.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gis/raster_sampler.h"
+#include "gis/raster_grid.h"
 #include "gis/survey_layer.h"
 #include "prepare/prepare_options.h"
 #include "prepare/sections.h"

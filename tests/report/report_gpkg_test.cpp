@@ -44,6 +44,12 @@ void runExample(const TempFolder& folder) {
     ASSERT_EQ(0, runTrelvane(folder).exitStatus);
 }
 
+// The example after its run, without the crs.wkt that it comes with.
+void runExampleWithoutCrs(const TempFolder& folder) {
+    runExample(folder);
+    fs::remove(folder.path() / "crs.wkt");
+}
+
 testing::CommandResult runReport(const TempFolder& folder, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), TRELVANE_REPORT_BINARY);
     return testing::runCommand(arguments, folder.path());
@@ -197,7 +203,7 @@ TEST(ReportGeoPackage, CrsComesFromTheOptionElseCrsWktElseNone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        runExample(folder);
+        runExampleWithoutCrs(folder);
         if (*c.crsWktOf != '\0')
             folder.write("crs.wkt",
                          c.wkt1 ? wkt1Of(c.crsWktOf) : gis::crsFromUserInput(c.crsWktOf).wkt);
@@ -263,7 +269,7 @@ TEST(ReportGeoPackage, AnUnreadableCrsWktIsAnErrorNamingItAndWritesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        runExample(folder);
+        runExampleWithoutCrs(folder);
         c.make(folder);
         std::map<std::string, std::string> before = folderBytes(folder);
         testing::CommandResult report = runReport(folder, {});

@@ -90,8 +90,7 @@ TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
     EXPECT_EQ(
         "Report of 12 sections written to out/report.html\n"
         "Section table written to out/sections.csv\n"
-        "No coordinate reference system: no crs.wkt in the working folder and no --crs, so "
-        "report.gpkg has none\n"
+        "Coordinate reference system from crs.wkt: ETRS89 / UTM zone 32N (EPSG:25832)\n"
         "GIS layers written to out/report.gpkg\n",
         report.standardOutput);
     // The run's files stay as they were; the report adds its three.
