@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "burn/pair_strip.h"
+#include "gis/raster_rewrite.h"
 
 namespace trelvane::burn {
 
@@ -30,15 +31,8 @@ struct BurnRules {
     bool fillNoData = false;
 };
 
-// Cells (column0 + i, row0 + j) at index j * width + i.
-struct CellBlock {
-    int column0 = 0;
-    int row0 = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<double> levels;
-    std::vector<uint8_t> valid;  // 0: nodata
-};
+// Cells (column0 + i, row0 + j) at index j * width + i, as levels.
+using CellBlock = gis::LevelBlock;
 
 // What one strip did to a block: the cells it lowered (or filled), and its
 // lowering against the level the cell had before any strip.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "offset/section_result.h"
+#include "textio/csv_field.h"
 
 namespace trelvane::burn {
 
@@ -26,16 +27,6 @@ std::string fixed3(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", value);
     return text;
-}
-
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 VectorFeature pairFeature(const PairReport& pair, const BurnRecord& record) {

@@ -19,6 +19,7 @@
 #include "burn/self_check.h"
 #include "burn/temporary_outputs.h"
 #include "gis/crs_definition.h"
+#include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
 #include "gis/progress_lines.h"
@@ -82,15 +83,6 @@ void refuseOverInputs(const Paths& paths, std::vector<std::string> inputs) {
     }
 }
 
-std::string crsName(const std::string& wkt) {
-    if (wkt.empty()) return "no CRS";
-    try {
-        return gis::crsTitle(gis::crsFromWkt(wkt, "CRS"));
-    } catch (const GisError&) {
-        return "an unreadable CRS";
-    }
-}
-
 // The run's coordinates and the raster must be in one CRS: the burn does
 // not reproject.
 std::string checkCrs(const BurnOptions& options, const std::string& rasterWkt,
@@ -105,7 +97,7 @@ std::string checkCrs(const BurnOptions& options, const std::string& rasterWkt,
                        gis::crsTitle(run.crs) + " (" + source + "); give the DEM with its CRS set");
     }
     if (!gis::sameCrs(rasterWkt, run.crs.wkt)) {
-        throw GisError(options.dem + ": the raster is in " + crsName(rasterWkt) +
+        throw GisError(options.dem + ": the raster is in " + gis::crsName(rasterWkt) +
                        ", but the run's coordinates are in " + gis::crsTitle(run.crs) + " (" +
                        source + "); the burn does not reproject");
     }
@@ -268,7 +260,7 @@ void printSummary(const Summary& s) {
     std::printf("Run: %zu sections\n", s.run.sections.size());
     std::printf("DEM: %s: %d x %d cells of %s, %s, %s\n", s.options.dem.c_str(), grid.columns,
                 grid.rows, fixed(grid.smallerCellSize, 3).c_str(), s.layout.dataType.c_str(),
-                crsName(grid.crsWkt).c_str());
+                gis::crsName(grid.crsWkt).c_str());
     std::printf("Mode: %s, water tolerance %s m%s\n",
                 s.options.mode == BurnMode::survey ? "survey" : "slot",
                 fixed(s.options.waterTolerance, 3).c_str(),

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "gis/crs_definition.h"
+#include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 
 namespace trelvane::gis {

@@ -82,6 +82,11 @@ class RasterSampler {
     void readPlacement(GDALDataset& dataset);
     void readBandValues(GDALRasterBand& band);
     Sample sampleOne(PlanPoint point);
+    struct Corner {
+        int c0, r0;
+        double fu, fv;
+    };
+    Corner cornerOf(double pixel, double line) const;
     Sample interpolate(double pixel, double line);
     double shareAt(double pixel, double line, double level);
     bool rowLevel(int c0, int row, double fu, double& level);

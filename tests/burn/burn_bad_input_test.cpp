@@ -1,9 +1,6 @@
 // trelvane-burn on input it cannot burn: one message naming the file and
 // what is wrong, exit status 1, and the folder exactly as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -11,6 +8,7 @@
 
 #include "burn/burn_fixture.h"
 #include "prepare/prepare_fixture.h"
+#include "support/immutable_file.h"
 
 namespace trelvane::testing {
 
@@ -36,17 +34,6 @@ struct BadCase {
 
 void PrintTo(const BadCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-bool setImmutable(const fs::path& path, bool on) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
 }
 
 std::string readOnlyOut(const ReachRun& run, const Reach&) {
