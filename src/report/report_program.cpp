@@ -92,7 +92,7 @@ void report(const ReportOptions& options) {
     // Every output is checked before the first is written, so a refused one
     // leaves the folder as it was.
     for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
-        refuseOutputOverInput(files[output], files.paths(readInputsBefore(output, options)));
+        refuseReportOutput(files[output], files.paths(readInputsBefore(output, options)));
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     progress.stage("writing " + gpkgPath, 60, 85);
@@ -115,8 +115,7 @@ void report(const ReportOptions& options) {
 
 }  // namespace
 
-void refuseOutputOverInput(const std::string& outputPath,
-                           const std::vector<std::string>& readFiles) {
+void refuseReportOutput(const std::string& outputPath, const std::vector<std::string>& readFiles) {
     if (const std::string* input = sameFileAmong(outputPath, readFiles)) {
         throw ReportFailure{"cannot write " + outputPath + ": it is the same file as " + *input +
                             ", which the report reads"};
