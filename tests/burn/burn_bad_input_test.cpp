@@ -145,7 +145,7 @@ TEST_P(BadBurnInput, GivesOneMessageAndStatus1AndLeavesTheFolderAsItWas) {
     }
     std::vector<std::string> before = folderSnapshot(run.folder());
     std::vector<std::string> arguments = c.arguments;
-    CommandResult burned = run.burn(arguments);
+    ProgramResult burned = run.burn(arguments);
     std::vector<std::string> after = folderSnapshot(run.folder());
     c.fault.undo(run);
     EXPECT_EQ(burned.exitStatus, 1) << burned.standardOutput;
@@ -165,7 +165,7 @@ TEST(BurnCommandLine, AWrongCommandLineGivesStatus2) {
     ReachRun run(Straight.reach());
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{"--mode", "deep"}, {"--water-tolerance", "0,5"}, {"extra"}}) {
-        CommandResult burned = run.burn(arguments);
+        ProgramResult burned = run.burn(arguments);
         EXPECT_EQ(burned.exitStatus, 2) << arguments[0];
         EXPECT_NE(burned.standardError.find("trelvane-burn: "), std::string::npos);
     }

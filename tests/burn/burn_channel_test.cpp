@@ -37,7 +37,7 @@ TEST_P(StraightChannel, BurnsTheAnalyticBedInsideAndKeepsEveryCellOutside) {
     StraightReach r{{c.x0, c.y0, c.angle}, c.widening, c.deepening};
     Reach reach = r.reach();
     ReachRun run(reach);
-    CommandResult burned = run.burn(ExactEdges);
+    ProgramResult burned = run.burn(ExactEdges);
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
     EXPECT_NE(burned.standardOutput.find("Pairs: 4 burned, 0 skipped"), std::string::npos)
         << burned.standardOutput;
@@ -86,7 +86,7 @@ TEST(StraightChannelPlace, UtmSizedCoordinatesGiveTheRasterOfTheReachNearZero) {
     for (auto [x0, y0] : {std::pair{1500000.0, 5400000.0}, std::pair{100.0, 100.0}}) {
         StraightReach r{{x0, y0, M_PI / 6}, 0.005, 0.01};
         ReachRun run(r.reach());
-        CommandResult burned = run.burn({});
+        ProgramResult burned = run.burn({});
         ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
         rasters[k++] = cellsOf(run.run() / "out/dem_burned.tif");
     }

@@ -117,7 +117,7 @@ TEST_P(CurvedChannel, TheBurnedThalwegFollowsTheChannelWithinOneCellAndNothingFo
     const Centreline& line = c.line;
     reach.dem = [&line](double x, double y) { return std::max(vBed(line.frame(x, y)[1]), 12.0); };
     ReachRun run(reach);
-    CommandResult burned = run.burn({});
+    ProgramResult burned = run.burn({});
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
     std::string pairs =
         "Pairs: " + std::to_string(c.sectionChainages.size() - 1) + " burned, 0 skipped";

@@ -50,7 +50,7 @@ TestRaster burnRaster(double left, double top, int columns, int rows) {
 
 namespace {
 
-void expectDone(const CommandResult& result, const std::string& what) {
+void expectDone(const ProgramResult& result, const std::string& what) {
     if (result.exitStatus != 0) {
         throw std::runtime_error(what + " failed: " + result.standardError);
     }
@@ -70,7 +70,7 @@ ReachRun::ReachRun(const Reach& reach, const std::vector<std::string>& prepareAr
     expectDone(runCommand({TRELVANE_BINARY}, run_), "trelvane");
 }
 
-CommandResult ReachRun::burn(const std::vector<std::string>& arguments,
+ProgramResult ReachRun::burn(const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment) const {
     std::vector<std::string> argv;
     if (!environment.empty()) {

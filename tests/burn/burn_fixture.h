@@ -12,7 +12,7 @@
 
 #include "gis/test_rasters.h"
 #include "gis/test_vectors.h"
-#include "report/command_run.h"
+#include "report/report_files.h"
 #include "support/program_run.h"
 
 namespace trelvane::testing {
@@ -57,7 +57,7 @@ class ReachRun {
     // trelvane-burn in the run folder, with --dem ../dem.tif unless the
     // arguments give a --dem; environment
     // variables as NAME=VALUE before the program.
-    CommandResult burn(const std::vector<std::string>& arguments,
+    ProgramResult burn(const std::vector<std::string>& arguments,
                        const std::vector<std::string>& environment = {}) const;
 
   private:

@@ -33,7 +33,7 @@ TEST(BurnGuards, CrossingSectionsAreReportedAndTheirPairIsNotBurned) {
         third.points[i].y = p[1];
     }
     ReachRun run(reach);
-    CommandResult burned = run.burn({});
+    ProgramResult burned = run.burn({});
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
     EXPECT_NE(burned.standardOutput.find("warning: sections 2 and 3 cross at x 500020.000, y "
                                          "6100010.000: the pair is not burned"),
@@ -56,8 +56,8 @@ TEST(BurnGuards, ASectionDrawnTheOtherWayRoundGivesTheSameRaster) {
     ReachRun forward(reach);
     std::reverse(reach.sections[2].points.begin(), reach.sections[2].points.end());
     ReachRun backward(reach);
-    CommandResult a = forward.burn({});
-    CommandResult b = backward.burn({});
+    ProgramResult a = forward.burn({});
+    ProgramResult b = backward.burn({});
     ASSERT_EQ(a.exitStatus, 0) << a.standardError;
     ASSERT_EQ(b.exitStatus, 0) << b.standardError;
     for (const char* pair : {"sections 2 and 3", "sections 3 and 4"}) {
@@ -99,7 +99,7 @@ TEST_P(NodataHoles, StayNodataUnlessFillingIsAsked) {
         return inHole(Straight.axis.frame(x, y)) ? NoData : dem(x, y);
     };
     ReachRun run(reach);
-    CommandResult burned = run.burn(GetParam().arguments);
+    ProgramResult burned = run.burn(GetParam().arguments);
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
     std::vector<double> after = cellsOf(run.run() / "out/dem_burned.tif");
     std::size_t holeCells = 0;
@@ -136,7 +136,7 @@ TEST(BurnThreads, OneThreadAndSeveralWriteTheSameBytes) {
     std::string bytes[2][2];
     int k = 0;
     for (const char* threads : {"TRELVANE_THREADS=1", "TRELVANE_THREADS=8"}) {
-        CommandResult burned = run.burn({"--mode", "slot", "--depth", "depth.tif"}, {threads});
+        ProgramResult burned = run.burn({"--mode", "slot", "--depth", "depth.tif"}, {threads});
         ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
         bytes[k][0] = bytesOf(run.run() / "out/dem_burned.tif") + bytesOf(run.run() / "depth.tif");
         bytes[k][1] = bytesOf(run.run() / "out/conditioned_sections.csv");

@@ -53,7 +53,7 @@ std::vector<std::vector<std::string>> csvRows(const std::string& text) {
 TEST(SlotMode, KeepsTheIslandAndLowersTheRunsMissingAreaAlongEachSection) {
     Reach reach = islandReach();
     ReachRun run(reach);
-    CommandResult burned = run.burn({"--mode", "slot"});
+    ProgramResult burned = run.burn({"--mode", "slot"});
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
     std::vector<double> before = cellsOf(run.demPath());
     std::vector<double> after = cellsOf(run.run() / "out/dem_burned.tif");
