@@ -26,15 +26,6 @@ void transformLines(const gis::PlanTransform& transform, std::vector<Section>& s
 
 }  // namespace
 
-std::string crsName(const std::string& wkt) {
-    if (wkt.empty()) return "no CRS";
-    try {
-        return gis::crsTitle(gis::crsFromWkt(wkt, "CRS"));
-    } catch (const GisError&) {
-        return "an unreadable CRS";
-    }
-}
-
 bool isGeographicCrs(const std::string& wkt) {
     if (wkt.empty()) return false;
     try {

@@ -14,11 +14,11 @@
 
 #include "pointfiles/point_record.h"
 #include "run/run_config.h"
+#include "run/run_files.h"
 
 namespace trelvane::prepare {
 
 constexpr const char* PointFileHeader = "CS X Y Station Z";
-constexpr const char* SectionIndexFileName = "section_index.csv";
 constexpr const char* RunOutputFolder = "out";
 
 // The run that prepare sets up: the point files "surveyed.txt" and "dem.txt"
