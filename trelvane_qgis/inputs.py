@@ -12,6 +12,7 @@ from qgis.core import (
     QgsProcessingParameterDistance,
     QgsProcessingParameterFeatureSource,
     QgsProcessingParameterField,
+    QgsProcessingParameterFile,
     QgsProcessingParameterRasterLayer,
     QgsProviderRegistry,
 )
@@ -77,8 +78,31 @@ def add_prepare_parameters(algorithm):
         )
     )
     add(
+        QgsProcessingParameterFile(
+            "EXTEND_TABLE",
+            "CSV of section id and metres: cut lines lengthened by their own length",
+            extension="csv",
+            optional=True,
+        )
+    )
+    add(
+        QgsProcessingParameterDistance(
+            "THIN",
+            "How far thinning may move a surveyed profile of more than 500 points "
+            "(default 0.01 m)",
+            parentParameterName="DEM",
+            minValue=0,
+            optional=True,
+        )
+    )
+    add(
         QgsProcessingParameterBoolean(
             "SKIP_NODATA", "Leave out DEM samples on nodata cells instead of stopping", False
+        )
+    )
+    add(
+        QgsProcessingParameterBoolean(
+            "OVERWRITE", "Remove the results of an earlier run from the run folder", False
         )
     )
 
@@ -196,6 +220,11 @@ def prepare_options(algorithm, parameters, context, feedback):
     extend = algorithm.parameterAsDouble(parameters, "EXTEND", context)
     if extend != 0:
         options += ["--extend", repr(extend)]
-    if algorithm.parameterAsBool(parameters, "SKIP_NODATA", context):
-        options.append("--skip-nodata")
+    if _given(parameters, "EXTEND_TABLE"):
+        options += ["--extend-table", algorithm.parameterAsFile(parameters, "EXTEND_TABLE", context)]
+    if _given(parameters, "THIN"):
+        options += ["--thin", repr(algorithm.parameterAsDouble(parameters, "THIN", context))]
+    for name, option in (("SKIP_NODATA", "--skip-nodata"), ("OVERWRITE", "--overwrite")):
+        if algorithm.parameterAsBool(parameters, name, context):
+            options.append(option)
     return options

@@ -29,10 +29,6 @@ RUN_STEPS = (
 )
 
 
-class Canceled(QgsProcessingException):
-    pass
-
-
 def progress_of_line(line):
     """The percentage and stage of a progress line; None for other lines."""
     match = PROGRESS_LINE.match(line)
@@ -102,7 +98,7 @@ class ProgramRun:
         self._follow(process)
         status = process.wait()
         if self.feedback.isCanceled():
-            raise Canceled("{} was canceled".format(name))
+            raise QgsProcessingException("{} was canceled".format(name))
         if status != 0:
             raise QgsProcessingException(self._failure(name, status))
 

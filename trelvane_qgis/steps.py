@@ -2,7 +2,9 @@
 
 import os
 
-from .program_run import Canceled, run_program
+from qgis.core import QgsProcessingException
+
+from .program_run import run_program
 from .programs import find_program
 
 # What trelvane-prepare writes as Trelvane.txt, and what the plugin writes
@@ -40,7 +42,9 @@ def run(program, folder, feedback):
     os.makedirs(os.path.join(folder, RUN_OUTPUT_FOLDER), exist_ok=True)
     try:
         run_program([program], folder, feedback, "run")
-    except Canceled:
+    except QgsProcessingException:
+        if not feedback.isCanceled():
+            raise
         for name in RUN_OUTPUTS:
             try:
                 os.remove(run_output(folder, name))

@@ -6,6 +6,8 @@ import shutil
 import time
 import unittest
 
+import numpy
+
 import trelvane_qgis_testing as t
 
 APPLICATION, PLUGIN = t.start_qgis()
@@ -108,9 +110,10 @@ class AlgorithmTest(unittest.TestCase):
         upstream = self.path("upstream.gpkg")
         write_subset(upstream, "section <= 6")
         layer.selectByExpression('"section" <= 6')
+        whole = self.reference("all")
         cases = [
-            ("memory layer", memory_copy(layer, LONG_FIELD), LONG_FIELD, self.reference("all")),
-            ("file with a long field name", long_named, LONG_FIELD, self.reference("all")),
+            ("memory layer", memory_copy(layer, LONG_FIELD), LONG_FIELD, whole),
+            ("file with a long field name", long_named, LONG_FIELD, whole),
             (
                 "selected features",
                 QgsProcessingFeatureSourceDefinition(layer.id(), selectedFeaturesOnly=True),
@@ -239,16 +242,27 @@ class AlgorithmTest(unittest.TestCase):
             self.assertGreater(len(within), 3, (third, progress))
         self.assertEqual(100, round(progress[-1]))
 
+    def test_a_second_run_into_one_folder_needs_overwrite(self):
+        output = self.path("run")
+        self.full(t.EXAMPLE_SURVEY, output, SECTION_FIELD="section")
+        with self.assertRaises(QgsProcessingException) as raised:
+            self.full(t.EXAMPLE_SURVEY, output, SECTION_FIELD="section")
+        self.assertIn("give --overwrite to remove them", str(raised.exception))
+        self.full(t.EXAMPLE_SURVEY, output, SECTION_FIELD="section", OVERWRITE=True)
+        options = ("--section-field", "section", "--overwrite")
+        t.assert_same_files(self, self.reference("reference", options=options), output)
+
     def test_a_cancel_ends_the_run_within_a_second_and_leaves_no_partial_file(self):
         survey, dem = self.big_survey(500, 500)
         feedback = CancelingFeedback("Reading surveyed.txt")
         output = self.path("big run")
-        with self.assertRaises(QgsProcessingException):
+        with self.assertRaises(QgsProcessingException) as raised:
             processing.run(
                 "trelvane:full",
                 {"SURVEY": survey, "SECTION_FIELD": "xs", "DEM": dem, "OUTPUT_FOLDER": output},
                 feedback=feedback,
             )
+        self.assertEqual("trelvane was canceled", str(raised.exception))
         self.assertIsNotNone(feedback.canceled_at)
         self.assertLess(time.monotonic() - feedback.canceled_at, 1.0)
         self.assertNotIn("End of program, press any key...", feedback.lines)
@@ -262,7 +276,9 @@ class AlgorithmTest(unittest.TestCase):
                                                       gdal.GDT_Float32, ["TILED=YES"])
         raster.SetGeoTransform((500000, 1, 0, 6100000 + sections + 100, 0, -1))
         raster.SetProjection(QgsProject.instance().crs().fromEpsgId(25832).toWkt())
-        raster.GetRasterBand(1).Fill(16)
+        # A channel 30 m wide, its DEM filled up to the water level 13.
+        across = numpy.clip(10 + 0.2 * numpy.abs(numpy.arange(1200) + 0.5 - 600), 13, 16)
+        raster.GetRasterBand(1).WriteArray(numpy.tile(across, (sections + 100, 1)))
         raster = None
         survey = self.path("big survey.gpkg")
         source = ogr.GetDriverByName("GPKG").CreateDataSource(survey)
@@ -273,7 +289,7 @@ class AlgorithmTest(unittest.TestCase):
             line = ogr.Geometry(ogr.wkbLineString25D)
             for i in range(points):
                 x = 500100 + 1000.0 * i / (points - 1)
-                line.AddPoint(x, 6100050 + k, 10 + abs(x - 500600) / 100)
+                line.AddPoint(x, 6100050 + k, min(16.0, 10 + 0.2 * abs(x - 500600)))
             feature = ogr.Feature(layer.GetLayerDefn())
             feature.SetField("xs", sections - k)
             feature.SetGeometry(line)

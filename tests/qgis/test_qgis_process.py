@@ -45,7 +45,8 @@ class QgisProcessTest(unittest.TestCase):
         helped = self.qgis_process("help", "trelvane:full")
         self.assertEqual(0, helped.returncode, helped.stderr)
         for name in ("SURVEY", "SECTION_FIELD", "ORDER_FIELD", "DEM", "BAND", "CUT_LINES",
-                     "SPACING", "EXTEND", "SKIP_NODATA", "CRS", "OUTPUT_FOLDER", "REPORT_HTML"):
+                     "SPACING", "EXTEND", "EXTEND_TABLE", "THIN", "SKIP_NODATA", "OVERWRITE", "CRS",
+                     "OUTPUT_FOLDER", "REPORT_HTML"):
             self.assertIn(name, helped.stdout)
 
     def test_full_gives_the_files_of_the_programs_run_by_hand(self):

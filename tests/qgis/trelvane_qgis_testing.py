@@ -120,8 +120,21 @@ def geopackage_content(path):
         connection.close()
 
 
+# The options of prepare_options.txt that name files, which differ between
+# runs of the same inputs in other places.
+PATH_OPTIONS = ("--survey ", "--out ")
+
+
+def options_without_paths(text):
+    return [
+        next((option + "<path>" for option in PATH_OPTIONS if line.startswith(option)), line)
+        for line in text.decode().splitlines()
+    ]
+
+
 def assert_same_files(test, expected_folder, folder, names=None):
-    """Byte for byte, but report.gpkg table by table without its times."""
+    """Byte for byte, but report.gpkg table by table without its times, and
+    prepare_options.txt but for the paths it names."""
     names = names if names is not None else folder_files(expected_folder)
     test.assertEqual(folder_files(expected_folder), folder_files(folder))
     for name in names:
@@ -130,8 +143,11 @@ def assert_same_files(test, expected_folder, folder, names=None):
             got = os.path.join(folder, name)
             if name.endswith(".gpkg"):
                 test.assertEqual(geopackage_content(expected), geopackage_content(got))
-            else:
-                with open(expected, "rb") as a, open(got, "rb") as b:
+                continue
+            with open(expected, "rb") as a, open(got, "rb") as b:
+                if name == "prepare_options.txt":
+                    test.assertEqual(options_without_paths(a.read()), options_without_paths(b.read()))
+                else:
                     test.assertEqual(a.read(), b.read())
 
 
