@@ -33,9 +33,11 @@ void checkLonLatRange(const gis::SurveyLayer& layer);
 
 class CrsChoice {
   public:
-    // The WKTs of the DEM's and the survey's CRS, empty for none. GisError
-    // when the output CRS would be geographic.
+    // The WKTs of the DEM's and the survey's CRS, empty for none.
     CrsChoice(const std::string& demWkt, const std::string& surveyWkt);
+
+    // GisError when the output CRS is geographic (degrees).
+    void checkProjected() const;
 
     const std::string& outputWkt() const { return outputWkt_; }
 
