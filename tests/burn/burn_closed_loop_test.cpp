@@ -38,9 +38,9 @@ Reach valley() {
     return reach;
 }
 
-// The offsets of the corrections list, by section.
-std::vector<double> offsets(const ReachRun& run) {
-    std::istringstream lines(bytesOf(run.run() / "out/list_of_corrections.out"));
+// The offsets of a run's corrections list, by section, as the run uses them.
+std::vector<double> offsets(const fs::path& run) {
+    std::istringstream lines(bytesOf(run / "out/list_of_corrections.out"));
     std::string line;
     std::getline(lines, line);
     std::vector<double> values;
@@ -61,8 +61,8 @@ TEST_P(ClosedLoop, LeavesEveryInteriorSectionWithinTheLargerOf2CmAnd5PercentOfIt
     ProgramResult burned = first.burn({"--mode", GetParam()});
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
     ReachRun again(reach, first.run() / "out/dem_burned.tif");
-    std::vector<double> before = offsets(first);
-    std::vector<double> after = offsets(again);
+    std::vector<double> before = offsets(first.run());
+    std::vector<double> after = offsets(again.run());
     ASSERT_EQ(before.size(), 5u);
     ASSERT_EQ(after.size(), 5u);
     for (std::size_t s = 1; s + 1 < before.size(); ++s) {
@@ -100,17 +100,7 @@ std::vector<double> exampleOffsets(const fs::path& folder, const std::string& de
                    folder);
     EXPECT_EQ(prepared.exitStatus, 0) << prepared.standardError;
     EXPECT_EQ(runCommand({TRELVANE_BINARY}, river).exitStatus, 0);
-    std::istringstream lines(bytesOf(river / "out/list_of_corrections.out"));
-    std::string line;
-    std::getline(lines, line);
-    std::vector<double> values;
-    int section;
-    double offset;
-    while (lines >> section >> offset) {
-        values.push_back(offset < 0 ? 0 : offset);
-        std::getline(lines, line);
-    }
-    return values;
+    return offsets(river);
 }
 
 // In slot mode the example closes the loop. In survey mode two of its ten
