@@ -149,6 +149,8 @@ class AlgorithmTest(unittest.TestCase):
         processing.run("trelvane:run", {"RUN_FOLDER": prepared["OUTPUT_FOLDER"]})
         report = processing.run("trelvane:report", {"RUN_FOLDER": stepwise})
         self.assertEqual(os.path.join(stepwise, "out", "report.html"), report["REPORT_HTML"])
+        burned = processing.run("trelvane:burn", {"RUN_FOLDER": stepwise, "DEM": t.EXAMPLE_DEM})
+        self.assertEqual(os.path.join(stepwise, "out", "dem_burned.tif"), burned["BURNED_DEM"])
         whole = self.path("en une fois ø")
         self.full(survey, whole, SECTION_FIELD="section")
         for folder in (stepwise, whole):
@@ -235,11 +237,11 @@ class AlgorithmTest(unittest.TestCase):
         folder = results["OUTPUT_FOLDER"]
         self.addCleanup(t.remove_folder, folder)
         t.assert_same_files(self, self.reference("reference"), folder)
-        # Each of the three steps moves the bar over its third.
+        # Each of the four steps moves the bar over its quarter.
         self.assertEqual(sorted(progress), progress)
-        for third in range(3):
-            within = {round(p) for p in progress if 100 * third / 3 < p < 100 * (third + 1) / 3}
-            self.assertGreater(len(within), 3, (third, progress))
+        for quarter in range(4):
+            within = {round(p) for p in progress if 25 * quarter < p < 25 * (quarter + 1)}
+            self.assertGreater(len(within), 3, (quarter, progress))
         self.assertEqual(100, round(progress[-1]))
 
     def test_a_second_run_into_one_folder_needs_overwrite(self):

@@ -20,6 +20,7 @@ from qgis.core import (  # noqa: E402
     QgsMapRendererParallelJob,
     QgsMapSettings,
     QgsProject,
+    QgsRasterLayer,
     QgsRenderContext,
     QgsVectorLayer,
 )
@@ -143,13 +144,14 @@ class StylesTest(unittest.TestCase):
         # Whatever the project does with the layers later happens here.
         for _ in range(5):
             QCoreApplication.processEvents()
-        self.assertEqual(5, len(project.mapLayers()))
+        self.assertEqual(6, len(project.mapLayers()))
         groups = [node for node in root.children() if isinstance(node, QgsLayerTreeGroup)]
         self.assertEqual(["river run"], [group.name() for group in groups])
         self.assertEqual(1, len(root.children()))
-        order = ["thalweg_points", "thalweg", "dem_profiles", "sections", "slots"]
+        order = ["thalweg_points", "thalweg", "dem_profiles", "sections", "slots", "dem_burned"]
         self.assertEqual(order, [node.name() for node in groups[0].children()])
-        layers = [node.layer() for node in groups[0].children()]
+        self.assertIsInstance(groups[0].children()[-1].layer(), QgsRasterLayer)
+        layers = [node.layer() for node in groups[0].children()[:-1]]
         for layer in layers:
             with self.subTest(layer.name()):
                 self.assertEqual(EXPECTED_SYMBOLOGY[layer.name()], symbology(layer))
