@@ -35,6 +35,13 @@ namespace {
 
 CommandResult runCommand(const std::vector<std::string>& argv, const fs::path& workingFolder,
                          int timeLimitSeconds) {
+    return runCommandSignalled(argv, workingFolder, "", 0, timeLimitSeconds);
+}
+
+CommandResult runCommandSignalled(const std::vector<std::string>& argv,
+                                  const fs::path& workingFolder, const std::string& mark,
+                                  int signal, int timeLimitSeconds) {
+    bool signalled = mark.empty();
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe failed");
     pid_t child = ::fork();
@@ -69,6 +76,10 @@ CommandResult runCommand(const std::vector<std::string>& argv, const fs::path& w
             }
             (i == 0 ? result.standardOutput : result.standardError)
                 .append(bytes, static_cast<std::size_t>(n));
+            if (!signalled && result.standardOutput.find(mark) != std::string::npos) {
+                ::kill(child, signal);
+                signalled = true;
+            }
         }
     }
     if (timedOut) ::kill(-child, SIGKILL);

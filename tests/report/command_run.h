@@ -17,6 +17,12 @@ struct CommandResult {
 CommandResult runCommand(const std::vector<std::string>& argv,
                          const std::filesystem::path& workingFolder, int timeLimitSeconds = 60);
 
+// The same, sending `signal` to the program once its standard output holds
+// `mark`.
+CommandResult runCommandSignalled(const std::vector<std::string>& argv,
+                                  const std::filesystem::path& workingFolder,
+                                  const std::string& mark, int signal, int timeLimitSeconds = 60);
+
 // Runs trelvane-report in the folder.
 CommandResult runReport(const std::filesystem::path& folder);
 
