@@ -17,7 +17,7 @@
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 #include "gis/quiet_gdal_errors.h"
-#include "textio/temporary_files.h"
+#include "gis/temporary_files.h"
 
 namespace trelvane::gis {
 
@@ -54,12 +54,21 @@ void checkFeature(const std::string& path, const VectorLayer& layer, std::size_t
                              "the value of " + layer.fields[k].name + " is of another type");
     }
     std::size_t n = f.vertices.size();
-    bool fits = n == 0 || (layer.geometry == GeometryKind::pointZ ? n == 1 : n >= 2);
+    std::size_t least = layer.geometry == GeometryKind::polygonZ ? 3 : 2;
+    bool fits = n == 0 || (layer.geometry == GeometryKind::pointZ ? n == 1 : n >= least);
     if (!fits) raiseLayoutError(path, layer, i, std::to_string(n) + " vertices for its geometry");
 }
 
 OGRwkbGeometryType geometryType(GeometryKind kind) {
-    return kind == GeometryKind::pointZ ? wkbPoint25D : wkbLineString25D;
+    switch (kind) {
+        case GeometryKind::pointZ:
+            return wkbPoint25D;
+        case GeometryKind::polygonZ:
+            return wkbPolygon25D;
+        case GeometryKind::lineStringZ:
+            break;
+    }
+    return wkbLineString25D;
 }
 
 OGRFieldType fieldType(AttributeType type) {
@@ -85,7 +94,13 @@ std::unique_ptr<OGRGeometry> geometryOf(const VectorLayer& layer, const VectorFe
         const Vertex& v = f.vertices[i];
         line->setPoint(static_cast<int>(i), v.x, v.y, v.z);
     }
-    return line;
+    if (layer.geometry != GeometryKind::polygonZ) return line;
+    auto ring = std::make_unique<OGRLinearRing>();
+    ring->addSubLineString(line.get());
+    ring->closeRings();
+    auto polygon = std::make_unique<OGRPolygon>();
+    polygon->addRingDirectly(ring.release());
+    return polygon;
 }
 
 void setValue(OGRFeature& feature, int field, const AttributeValue& value) {

@@ -17,7 +17,9 @@
 
 namespace trelvane::gis {
 
-enum class GeometryKind : uint8_t { lineStringZ, pointZ };
+// A polygon is one outer ring of its vertices in order (z kept), closed by
+// the writer.
+enum class GeometryKind : uint8_t { lineStringZ, pointZ, polygonZ };
 
 enum class AttributeType : uint8_t { integer, real, text };
 
@@ -36,7 +38,7 @@ struct Vertex {
 };
 
 // No vertices: a feature without geometry. A line needs at least two
-// vertices, a point exactly one.
+// vertices, a point exactly one, a polygon at least three.
 struct VectorFeature {
     std::vector<Vertex> vertices;
     std::vector<AttributeValue> values;  // one per field of the layer, in order

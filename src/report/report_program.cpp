@@ -11,6 +11,7 @@
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
 #include "gis/progress_lines.h"
+#include "gis/temporary_files.h"
 #include "reading/run_reading.h"
 #include "report/report_crs.h"
 #include "report/report_layers.h"
@@ -21,7 +22,6 @@
 #include "run/run_files.h"
 #include "textio/run_error.h"
 #include "textio/same_file.h"
-#include "textio/temporary_files.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
@@ -54,7 +54,7 @@ std::vector<RunFile> readInputsBefore(RunFile output, const ReportOptions& optio
 // Written under a temporary name and renamed into place when complete, so
 // an interrupted report leaves neither a half-written file nor its temporary.
 void writeWhole(const std::string& path, const std::string& text) {
-    TemporaryName temporary(temporaryPathFor(path));
+    gis::TemporaryName temporary(gis::temporaryPathFor(path));
     attempt("cannot write " + path, [&] {
         TextFile file;
         createForWriting(file, temporary.path());
@@ -101,9 +101,9 @@ void report(const ReportOptions& options) {
     // Every output is checked before the first is written, so a refused one
     // leaves the folder as it was.
     for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
-        refuseOutputOverInput(files[output], files.paths(readInputsBefore(output, options)));
+        refuseReportOutput(files[output], files.paths(readInputsBefore(output, options)));
     for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
-        removeStaleTemporaries(files[output]);
+        gis::removeStaleTemporaries(files[output]);
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     progress.stage("writing " + gpkgPath, 60, 85);
@@ -126,8 +126,7 @@ void report(const ReportOptions& options) {
 
 }  // namespace
 
-void refuseOutputOverInput(const std::string& outputPath,
-                           const std::vector<std::string>& readFiles) {
+void refuseReportOutput(const std::string& outputPath, const std::vector<std::string>& readFiles) {
     if (const std::string* input = sameFileAmong(outputPath, readFiles)) {
         throw ReportFailure{"cannot write " + outputPath + ": it is the same file as " + *input +
                             ", which the report reads"};

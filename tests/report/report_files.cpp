@@ -20,6 +20,16 @@ double number(const std::string& text) {
 
 }  // namespace
 
+ProgramResult runReport(const std::filesystem::path& folder) {
+    return runCommand({TRELVANE_REPORT_BINARY}, folder);
+}
+
+void copyExample(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TRELVANE_EXAMPLES_DIR) / "river", folder, fs::copy_options::recursive);
+    fs::create_directories(folder / "out");
+}
+
 const std::vector<std::string> ReportLayerNames = {"sections", "dem_profiles", "thalweg",
                                                    "thalweg_points", "slots"};
 

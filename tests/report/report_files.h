@@ -3,6 +3,7 @@
 // holds.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "support/program_run.h"
 
 namespace trelvane::testing {
+
+// Runs trelvane-report in the folder.
+ProgramResult runReport(const std::filesystem::path& folder);
+
+// The bundled example copied into the folder, with its output folder made,
+// ready for a run of trelvane.
+void copyExample(const std::filesystem::path& folder);
 
 // The layers of report.gpkg, in file order.
 extern const std::vector<std::string> ReportLayerNames;

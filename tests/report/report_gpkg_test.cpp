@@ -11,7 +11,6 @@
 
 #include "gis/crs_definition.h"
 #include "gis/gpkg_reading.h"
-#include "report/command_run.h"
 #include "report/report_files.h"
 #include "report/section_diagnosis.h"
 #include "support/program_run.h"
@@ -50,7 +49,7 @@ void runExampleWithoutCrs(const TempFolder& folder) {
     fs::remove(folder.path() / "crs.wkt");
 }
 
-testing::CommandResult runReport(const TempFolder& folder, std::vector<std::string> arguments) {
+testing::ProgramResult runReport(const TempFolder& folder, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), TRELVANE_REPORT_BINARY);
     return testing::runCommand(arguments, folder.path());
 }
@@ -103,7 +102,7 @@ TEST(ReportGeoPackage, LayersHoldWhatTheRunsFilesAndSectionsCsvHold) {
     TempFolder folder;
     runExample(folder);
     folder.write("crs.wkt", gis::crsFromUserInput("EPSG:25832").wkt);
-    testing::CommandResult report = runReport(folder, {});
+    testing::ProgramResult report = runReport(folder, {});
     ASSERT_EQ(0, report.exitStatus) << report.standardError;
     EXPECT_NE(std::string::npos,
               report.standardOutput.find("Coordinate reference system from crs.wkt: ETRS89 / UTM "
@@ -207,7 +206,7 @@ TEST(ReportGeoPackage, CrsComesFromTheOptionElseCrsWktElseNone) {
         if (*c.crsWktOf != '\0')
             folder.write("crs.wkt",
                          c.wkt1 ? wkt1Of(c.crsWktOf) : gis::crsFromUserInput(c.crsWktOf).wkt);
-        testing::CommandResult report = runReport(folder, c.arguments);
+        testing::ProgramResult report = runReport(folder, c.arguments);
         ASSERT_EQ(0, report.exitStatus) << report.standardError;
         EXPECT_NE(std::string::npos, report.standardOutput.find(c.console))
             << report.standardOutput;
@@ -237,13 +236,13 @@ TEST(ReportGeoPackage, ABadCrsOptionIsAUsageErrorAndWritesNothing) {
     std::map<std::string, std::string> before = folderBytes(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
-        testing::CommandResult report = runReport(folder, c.arguments);
+        testing::ProgramResult report = runReport(folder, c.arguments);
         EXPECT_EQ(2, report.exitStatus);
         EXPECT_EQ("", report.standardOutput);
         EXPECT_NE(std::string::npos, report.standardError.find(c.message)) << report.standardError;
         EXPECT_EQ(before, folderBytes(folder));
     }
-    testing::CommandResult help = runReport(folder, {"--help"});
+    testing::ProgramResult help = runReport(folder, {"--help"});
     EXPECT_EQ(0, help.exitStatus);
     EXPECT_NE(std::string::npos, help.standardOutput.find("--crs EPSG:NNNN"));
     EXPECT_NE(std::string::npos, help.standardOutput.find("trelvane-report --crs EPSG:2193"));
@@ -272,7 +271,7 @@ TEST(ReportGeoPackage, AnUnreadableCrsWktIsAnErrorNamingItAndWritesNothing) {
         runExampleWithoutCrs(folder);
         c.make(folder);
         std::map<std::string, std::string> before = folderBytes(folder);
-        testing::CommandResult report = runReport(folder, {});
+        testing::ProgramResult report = runReport(folder, {});
         EXPECT_EQ(1, report.exitStatus);
         EXPECT_EQ(0u, report.standardError.find(c.message)) << report.standardError;
         EXPECT_EQ(before, folderBytes(folder));
@@ -294,7 +293,7 @@ TEST(ReportGeoPackage, AnOldReportGpkgIsReplacedAndAFailedOneLeavesNoFile) {
     fs::remove(folder.path() / "out/sections.csv");
     fs::create_directories(folder.path() / "out/report.gpkg/kept");
     std::map<std::string, std::string> before = folderBytes(folder);
-    testing::CommandResult report = runReport(folder, {});
+    testing::ProgramResult report = runReport(folder, {});
     EXPECT_EQ(1, report.exitStatus);
     EXPECT_EQ(0u, report.standardError.find("trelvane-report: out/report.gpkg: cannot put the "
                                             "written GeoPackage in place"))

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "report/command_run.h"
 #include "report/generated_river.h"
+#include "report/report_files.h"
 #include "support/program_run.h"
 
 namespace trelvane {
@@ -47,8 +47,12 @@ TEST(ReportInterruption, ASignalWhileWritingLeavesNoTemporaryFileAndNoOutput) {
                                   {"% writing out/report.html", SIGTERM}};
     for (const Interruption& c : cases) {
         SCOPED_TRACE(std::string(c.stage) + ", signal " + std::to_string(c.signal));
-        testing::CommandResult report = testing::runCommandSignalled(
-            {TRELVANE_REPORT_BINARY, "--progress"}, folder.path(), c.stage, c.signal);
+        testing::RunOptions options;
+        options.arguments = {"--progress"};
+        options.signalAtOutput = c.stage;
+        options.signal = c.signal;
+        testing::ProgramResult report =
+            testing::runProgram(TRELVANE_REPORT_BINARY, folder.path(), options);
         EXPECT_EQ(128 + c.signal, report.exitStatus) << report.standardOutput;
         std::vector<std::string> names = filesIn(folder.path() / "out");
         EXPECT_FALSE(holdsTemporary(names)) << ::testing::PrintToString(names);
@@ -79,7 +83,7 @@ TEST(ReportInterruption, ALaterReportRemovesTheTemporariesOfAKilledOne) {
     for (const std::string& name : left) folder.write(name, "left by a killed report");
     for (const std::string& name : kept) folder.write(name, "not a leftover");
 
-    testing::CommandResult report = testing::runReport(folder.path());
+    testing::ProgramResult report = testing::runReport(folder.path());
 
     ASSERT_EQ(0, report.exitStatus) << report.standardError;
     for (const std::string& name : left) EXPECT_FALSE(folder.exists(name)) << name;

@@ -43,7 +43,8 @@ std::vector<std::size_t> vertexCounts(const VectorLayer& layer) {
 
 // Four sections that each leave something out: 1 is whole, 2 has one
 // surveyed point, 3 none, and the flat DEM of 4 has no wet width, so the run
-// stops there.
+// stops there. Section 1's surveyed points stand `raised` above the channel
+// of the others.
 struct FourSections {
     ZeroFilled<ProfileSet> surveyed;
     ZeroFilled<ProfileSet> dem;
@@ -51,20 +52,15 @@ struct FourSections {
     ZeroFilled<WetStationTables> tables;
     ReportSections sections;
 
-    FourSections() {
+    explicit FourSections(double raised = 0) {
         const std::vector<std::pair<double, double>> channel = {{0, 5}, {5, 1}, {10, 5}};
         fill(*surveyed, 4, channel, true);
         fill(*surveyed, 2, {{5, 1}}, true);
-        fill(*surveyed, 1, channel, true);
+        fill(*surveyed, 1, {{0, 5 + raised}, {5, 1 + raised}, {10, 5 + raised}}, true);
         fill(*dem, 4, {{0, 4}, {10, 4}}, false);
         for (int32_t s = 1; s <= 3; ++s) fill(*dem, s, {{0, 5}, {5, 2}, {10, 5}}, false);
         surveyed->sectionCount = 4;
         dem->sectionCount = 4;
-        visit();
-    }
-
-    // The report's sections of the store as it is now.
-    void visit() {
         analyseDemSections(*surveyed, *dem, *results, *tables);
         alignSurveyedSections(*surveyed, *dem, *results, *tables);
         visitRunStore(RunStore{*surveyed, *dem, *results, *tables},
@@ -113,11 +109,8 @@ TEST(ReportLayers, SectionsWithoutALineOrThalwegOrSlotKeepTheirRowsAndLeaveTheRe
 }
 
 TEST(ReportLayers, ANegativeOffsetGivesASlotOfDepthZeroAtTheRimAndBottom) {
-    FourSections four;
     // Section 1 surveyed higher than its DEM: the offset is negative.
-    ProfileSet& surveyed = *four.surveyed;
-    for (int32_t j = 1; j <= 3; ++j) surveyed.section(1).points[j - 1].z += 3;
-    four.visit();
+    FourSections four(3);
     ASSERT_LT(four.sections.diagnoses[0].computedOffset, 0.0);
     VectorFeature slot = reportLayers(four.sections)[4].feature(0);
     ASSERT_EQ(4u, slot.vertices.size());

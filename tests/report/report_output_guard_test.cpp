@@ -10,7 +10,6 @@
 #include <map>
 
 #include "gis/crs_definition.h"
-#include "report/command_run.h"
 #include "report/report_files.h"
 #include "support/program_run.h"
 
@@ -49,7 +48,7 @@ TEST(ReportOutputGuard, AnOutputLinkedToAFileItReadsEndsTheReportWithNothingWrit
                 }
                 std::map<std::string, std::string> before = folderBytes(folder);
 
-                testing::CommandResult report = testing::runReport(folder.path());
+                testing::ProgramResult report = testing::runReport(folder.path());
 
                 EXPECT_EQ(1, report.exitStatus);
                 EXPECT_EQ("trelvane-report: cannot write " + output + ": it is the same file as " +
@@ -80,7 +79,7 @@ TEST(ReportOutputGuard, AnInputNamedLikeAnOutputEndsTheReportWithNothingWritten)
             ASSERT_EQ(0, runTrelvane(folder).exitStatus);
             std::map<std::string, std::string> before = folderBytes(folder);
 
-            testing::CommandResult report = testing::runReport(folder.path());
+            testing::ProgramResult report = testing::runReport(folder.path());
 
             EXPECT_EQ(1, report.exitStatus);
             EXPECT_EQ("trelvane-report: cannot write " + input + ": it is the same file as " +

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gis/gpkg_reading.h"
-#include "report/command_run.h"
 #include "report/generated_river.h"
+#include "report/report_files.h"
 #include "support/program_run.h"
 
 namespace trelvane {
@@ -87,7 +87,7 @@ Outputs report(const TempFolder& folder, const std::vector<std::string>& environ
     std::vector<std::string> command = {"env"};
     command.insert(command.end(), environment.begin(), environment.end());
     command.push_back(TRELVANE_REPORT_BINARY);
-    testing::CommandResult result = testing::runCommand(command, folder.path());
+    testing::ProgramResult result = testing::runCommand(command, folder.path());
     EXPECT_EQ(0, result.exitStatus) << result.standardError;
     return {folder.read("out/report.html"), folder.read("out/sections.csv"),
             testing::readGeoPackage((folder.path() / "out/report.gpkg").string())};

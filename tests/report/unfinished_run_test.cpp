@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-#include "report/command_run.h"
+#include "report/report_files.h"
 #include "support/program_run.h"
 
 namespace trelvane {
@@ -126,7 +126,7 @@ TEST(UnfinishedRun, TheReportNamesTheFileThatShowsItAndStops) {
         TempFolder folder;
         finishedRun(folder);
         c.change(folder);
-        testing::CommandResult result = testing::runReport(folder.path());
+        testing::ProgramResult result = testing::runReport(folder.path());
         EXPECT_EQ(c.exitStatus, result.exitStatus);
         std::string message = c.message(folder);
         EXPECT_EQ(0u, result.standardError.rfind(message, 0)) << result.standardError;

@@ -4,15 +4,20 @@
 // A program writes "out/report.html" as "out/report.html.tmp-<pid>" (a
 // GeoPackage as "out/report.gpkg.tmp-<pid>.gpkg", beside which SQLite may keep
 // "-journal", "-wal" and "-shm" files) and renames it into place once it is
-// complete. While a temporary name is held, SIGINT, SIGTERM and SIGHUP remove
-// the file before the program ends by the signal; and the next program that
+// complete. While a temporary name is held, SIGINT and SIGTERM remove the
+// file before the program ends by the signal (gis/removed_on_signal.h); and
+// the next program that
 // writes the same output removes what a killed one left: temporary names of
 // that output whose process no longer runs.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
-namespace trelvane {
+#include "gis/removed_on_signal.h"
+
+namespace trelvane::gis {
 
 // "path.tmp-<pid>" followed by extension.
 std::string temporaryPathFor(const std::string& path, const std::string& extension = "");
@@ -32,7 +37,7 @@ class TemporaryName {
 
   private:
     std::string path_;
-    int slot_;
+    std::vector<std::unique_ptr<RemovedOnSignal>> guards_;
     bool kept_ = false;
 };
 
@@ -40,4 +45,4 @@ class TemporaryName {
 // left beside it.
 void removeStaleTemporaries(const std::string& path);
 
-}  // namespace trelvane
+}  // namespace trelvane::gis
