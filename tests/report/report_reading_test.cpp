@@ -162,7 +162,7 @@ TEST_P(ReportReadingTest, WindowsThreadCountsAndTheFullStoreGiveTheSameFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, ReportReadingTest, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace trelvane
