@@ -57,8 +57,9 @@ TEST(RunFiles, EveryRunOutputSparesWhatTheRunReadsAndNothingElse) {
 }
 
 TEST(RunFiles, TheReportsOutputsSpareTheFilesItReads) {
-    const std::vector<RunFile> read = {RunFile::config, RunFile::surveyedDensified,
-                                       RunFile::demDensified, RunFile::crs};
+    const std::vector<RunFile> read = {RunFile::config,       RunFile::surveyedDensified,
+                                       RunFile::demDensified, RunFile::crs,
+                                       RunFile::sectionIndex, RunFile::prepareOptions};
     for (RunFile output : {RunFile::reportPage, RunFile::sectionsCsv, RunFile::reportGpkg})
         EXPECT_EQ(read, inputsBefore(output));
 }
