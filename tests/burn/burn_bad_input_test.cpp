@@ -157,8 +157,8 @@ TEST_P(BadBurnInput, GivesOneMessageAndStatus1AndLeavesTheFolderAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadBurnInput, ::testing::ValuesIn(BadCases),
-                         [](const ::testing::TestParamInfo<BadCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<BadCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST(BurnCommandLine, AWrongCommandLineGivesStatus2) {

@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StraightCase{"WideningAndDeepening", 0, 0.005, 0.01, 500000, 6100000},
                       StraightCase{"TurnedWideningAndDeepening", M_PI / 6, 0.005, 0.01, 500000,
                                    6100000}),
-    [](const ::testing::TestParamInfo<StraightCase>& info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<StraightCase>& test) {
+        return std::string(test.param.name);
     });
 
 TEST(StraightChannelPlace, UtmSizedCoordinatesGiveTheRasterOfTheReachNearZero) {

@@ -157,8 +157,8 @@ TEST_P(CurvedChannel, TheBurnedThalwegFollowsTheChannelWithinOneCellAndNothingFo
 }
 
 INSTANTIATE_TEST_SUITE_P(Reaches, CurvedChannel, ::testing::Values(bend(), meander()),
-                         [](const ::testing::TestParamInfo<CurveCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<CurveCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 }  // namespace

@@ -127,8 +127,8 @@ TEST_P(NodataHoles, StayNodataUnlessFillingIsAsked) {
 INSTANTIATE_TEST_SUITE_P(Cases, NodataHoles,
                          ::testing::Values(NodataCase{"Kept", {}, false},
                                            NodataCase{"Filled", {"--fill-nodata"}, true}),
-                         [](const ::testing::TestParamInfo<NodataCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<NodataCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 TEST(BurnThreads, OneThreadAndSeveralWriteTheSameBytes) {

@@ -289,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
     Run, FaultTest,
     ::testing::Combine(::testing::ValuesIn(FaultCases),
                        ::testing::ValuesIn(testing::threadSettings())),
-    [](const ::testing::TestParamInfo<std::tuple<FaultCase, ThreadSetting>>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    [](const ::testing::TestParamInfo<std::tuple<FaultCase, ThreadSetting>>& test) {
+        return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
     });
 
 }  // namespace
