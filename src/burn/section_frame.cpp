@@ -107,6 +107,17 @@ double widthWithin(const std::vector<ProfilePoint>& dem, double level) {
     return width;
 }
 
+// Knots on surveyed points only: a water edge that the DEM's sampling moves
+// a little from one section to the next would otherwise shift every kink of
+// the bed between the knots against its neighbour's.
+double nearestVertexChainage(const std::vector<FrameVertex>& line, double chainage) {
+    double best = line.front().chainage;
+    for (const FrameVertex& v : line) {
+        if (std::fabs(v.chainage - chainage) < std::fabs(best - chainage)) best = v.chainage;
+    }
+    return best;
+}
+
 double slotDepthOf(const SectionInput& section, double waterWidth) {
     if (!section.hasOffset || section.usedOffset == 0.0 || !(waterWidth > 0)) return 0;
     double depth = (section.demArea - section.surveyedArea) / waterWidth;
@@ -178,8 +189,8 @@ SectionFrame sectionFrame(const SectionInput& section, bool reversed, double tol
     frame.waterLevel = dem[lowestDem].z;
     double edgeLevel = frame.waterLevel + tolerance;
     std::array<LocalPoint, 2> edges = waterEdges(dem, lowestDem, edgeLevel, grid);
-    double a = nearestChainage(frame.vertices, edges[0]);
-    double b = nearestChainage(frame.vertices, edges[1]);
+    double a = nearestVertexChainage(frame.vertices, nearestChainage(frame.vertices, edges[0]));
+    double b = nearestVertexChainage(frame.vertices, nearestChainage(frame.vertices, edges[1]));
     frame.knots = {0, std::min({a, b, thalwegChainage}), thalwegChainage,
                    std::max({a, b, thalwegChainage}), chainage};
     frame.waterWidth = widthWithin(dem, edgeLevel);

@@ -13,13 +13,15 @@
 // DEM's channel stops at the water). Its water edges are the two ends of the
 // stretch of the DEM profile around its lowest point that lies within the
 // tolerance of that level, where the profile crosses level + tolerance,
-// carried onto the surveyed line by the nearest point of it. Of several
-// lowest DEM points the one nearest to the thalweg is taken.
+// carried onto the surveyed line: to the surveyed point nearest to where the
+// line passes closest. Every knot is so a surveyed point. Of several lowest
+// DEM points the one nearest to the thalweg is taken.
 //
-// A surveyed line (0,0,5) (10,0,1) (20,0,1) (30,0,5) whose DEM profile is
-// 5 at both ends and 3 over x 8..22 has its thalweg at chainage 10, water edges
-// at 8 and 22 (tolerance 0), knots {0, 8, 10, 22, 30}; the chainage 15 has u
-// 2 + 5 / 12.
+// A surveyed line (0,0,5) (8,0,3) (10,0,1) (20,0,1) (23,0,3) (30,0,5) whose
+// DEM profile is 5 at both ends and 3 over x 8..22 has its thalweg at
+// chainage 10, water edges at 8 and 23 (tolerance 0: the crossings at 8 and
+// 22, the surveyed points nearest to them), knots {0, 8, 10, 23, 30}; the
+// chainage 15 has u 2 + 5 / 13.
 #pragma once
 
 #include <array>

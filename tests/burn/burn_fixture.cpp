@@ -60,9 +60,18 @@ void expectDone(const ProgramResult& result, const std::string& what) {
 
 ReachRun::ReachRun(const Reach& reach, const std::vector<std::string>& prepareArguments)
     : run_(folder_.path() / "run") {
+    writeRasterAtCentres(demPath(), reach.raster, reach.dem);
+    prepareAndRun(reach, prepareArguments);
+}
+
+ReachRun::ReachRun(const Reach& reach, const fs::path& dem) : run_(folder_.path() / "run") {
+    fs::copy_file(dem, demPath());
+    prepareAndRun(reach, {});
+}
+
+void ReachRun::prepareAndRun(const Reach& reach, const std::vector<std::string>& prepareArguments) {
     std::string survey = (folder_.path() / "survey.geojson").string();
     writeLinesGeoJson(survey, reach.sections, BurnEpsg);
-    writeRasterAtCentres(demPath(), reach.raster, reach.dem);
     std::vector<std::string> argv{
         TRELVANE_PREPARE_BINARY, "--survey", survey, "--dem", demPath(), "--out", run_.string()};
     argv.insert(argv.end(), prepareArguments.begin(), prepareArguments.end());

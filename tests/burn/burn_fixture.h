@@ -49,6 +49,8 @@ TestRaster burnRaster(double left, double top, int columns, int rows);
 class ReachRun {
   public:
     explicit ReachRun(const Reach& reach, const std::vector<std::string>& prepareArguments = {});
+    // The same with a copy of an existing raster as the DEM.
+    ReachRun(const Reach& reach, const std::filesystem::path& dem);
 
     const std::filesystem::path& folder() const { return folder_.path(); }
     const std::filesystem::path& run() const { return run_; }
@@ -61,6 +63,8 @@ class ReachRun {
                        const std::vector<std::string>& environment = {}) const;
 
   private:
+    void prepareAndRun(const Reach& reach, const std::vector<std::string>& prepareArguments);
+
     TempFolder folder_;
     std::filesystem::path run_;
 };
