@@ -1,7 +1,9 @@
 #include "report/report_page.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "report/compact_page.h"
 #include "report/markup.h"
 #include "report/plan_view.h"
 #include "report/profile_plot.h"
@@ -96,34 +98,54 @@ void appendIntroduction(std::string& page, const ReportInput& in) {
         "<a href=\"#plan\">Plan view</a><a href=\"#profiles\">Profiles</a></nav>\n";
 }
 
+// In section order; on a page of many sections, the ones that stop the run
+// first, then the ones with warnings, each group in section order.
+std::vector<const SectionDiagnosis*> rowOrder(const ReportInput& in) {
+    std::vector<const SectionDiagnosis*> rows;
+    for (const SectionDiagnosis& d : in.diagnoses) rows.push_back(&d);
+    if (!in.sections.compact) return rows;
+    auto rank = [](const SectionDiagnosis* d) {
+        return !d->hasOffset ? 0 : !d->warnings.empty() ? 1 : 2;
+    };
+    std::stable_sort(
+        rows.begin(), rows.end(),
+        [&](const SectionDiagnosis* a, const SectionDiagnosis* b) { return rank(a) < rank(b); });
+    return rows;
+}
+
 void appendSummary(std::string& page, const ReportInput& in) {
-    page +=
-        "<h2 id=\"summary\">Summary</h2>\n<div class=\"table-wrap\"><table class=\"summary\">"
-        "<thead><tr>";
+    page += "<h2 id=\"summary\">Summary</h2>\n";
+    if (in.sections.compact) page += sectionFinder(static_cast<int32_t>(in.diagnoses.size()));
+    page += "<div class=\"table-wrap\"><table class=\"summary\"><thead><tr>";
     for (const SummaryColumn& c : summaryColumns()) {
         page += std::string("<th>") + c.heading;
         if (*c.unit != '\0') page += std::string(" (") + c.unit + ")";
         page += "</th>";
     }
     page += "<th>Warnings</th></tr></thead>\n<tbody>\n";
-    for (const SectionDiagnosis& d : in.diagnoses) {
+    std::string rows;
+    for (const SectionDiagnosis* row : rowOrder(in)) {
+        const SectionDiagnosis& d = *row;
         const char* rowClass = !d.hasOffset          ? " class=\"stops\""
                                : !d.warnings.empty() ? " class=\"warned\""
                                                      : "";
-        page += "<tr data-section=\"" + std::to_string(d.section) + "\"" + rowClass + ">";
+        rows += "<tr data-section=\"" + std::to_string(d.section) + "\"" + rowClass + ">";
         for (const SummaryColumn& c : summaryColumns()) {
             std::string text = escapeHtml(c.text(d));
             if (std::string_view(c.key) == "section") text = sectionLink(d.section);
-            page += std::string("<td class=\"") + c.key + "\">" + text + "</td>";
+            rows += std::string("<td class=\"") + c.key + "\">" + text + "</td>";
         }
-        page += "<td class=\"warnings\">";
+        rows += "<td class=\"warnings\">";
         for (std::size_t i = 0; i < d.warnings.size(); ++i) {
-            if (i > 0) page += ", ";
-            page += warningLabel(d.warnings[i].kind);
+            if (i > 0) rows += ", ";
+            rows += warningLabel(d.warnings[i].kind);
         }
-        page += "</td></tr>\n";
+        rows += "</td></tr>\n";
     }
+    // A page of many sections unpacks its rows as it opens.
+    if (!in.sections.compact) page += rows;
     page += "</tbody></table></div>\n";
+    if (in.sections.compact) page += packedBlock("rows", rows);
 }
 
 void appendWarnings(std::string& page, const ReportInput& in) {
@@ -177,6 +199,20 @@ std::string captionNumbers(const SectionDiagnosis& d) {
            std::to_string(d.demPointCount) + " DEM points; DEM point 1 placed on " + anchor;
 }
 
+// A figure's caption and plot.
+std::string figureInside(const SectionDiagnosis& d, const std::string& plot) {
+    std::string inside = "<figcaption><strong>Section " + std::to_string(d.section) +
+                         "</strong> <span class=\"numbers\">" + escapeHtml(captionNumbers(d)) +
+                         "</span>";
+    if (!d.warnings.empty()) {
+        inside += "<ul>";
+        for (const DiagnosisWarning& w : d.warnings)
+            inside += "<li>" + escapeHtml(w.text) + "</li>";
+        inside += "</ul>";
+    }
+    return inside + "</figcaption>\n" + plot;
+}
+
 void appendProfiles(std::string& page, const ReportInput& in) {
     page +=
         "<h2 id=\"profiles\">Profiles</h2>\n<ul class=\"legend\">"
@@ -188,22 +224,23 @@ void appendProfiles(std::string& page, const ReportInput& in) {
         "<li><span class=\"swatch dashed\" style=\"border-color:#2e8b57\"></span>bank level</li>"
         "<li><span class=\"swatch\" style=\"background:#f6dfbd;border:1px solid #8b4513\"></span>"
         "offset slot as in the offset cross-section file</li></ul>\n";
+    std::vector<std::string> packed;
     for (const SectionDiagnosis& d : in.diagnoses) {
-        std::string n = std::to_string(d.section);
-        page += "<figure class=\"section\" id=\"section-" + n + "\"";
-        if (d.hasOffset)
-            page += " data-slot-level=\"" + fixedText(-d.usedOffset, SlotLevelFormat) + "\"";
-        page += "><figcaption><strong>Section " + n + "</strong> <span class=\"numbers\">" +
-                escapeHtml(captionNumbers(d)) + "</span>";
-        if (!d.warnings.empty()) {
-            page += "<ul>";
-            for (const DiagnosisWarning& w : d.warnings)
-                page += "<li>" + escapeHtml(w.text) + "</li>";
-            page += "</ul>";
+        std::string slotLevel = d.hasOffset ? fixedText(-d.usedOffset, SlotLevelFormat) : "";
+        std::string inside =
+            figureInside(d, in.sections.geometry[static_cast<std::size_t>(d.section - 1)].plot);
+        if (in.sections.compact) {
+            page += figurePlaceholder(d.section, slotLevel);
+            packed.push_back(std::move(inside));
+            continue;
         }
-        page += "</figcaption>\n";
-        page += in.sections.geometry[static_cast<std::size_t>(d.section - 1)].plot;
-        page += "\n</figure>\n";
+        page += "<figure class=\"section\" id=\"section-" + std::to_string(d.section) + "\"";
+        if (!slotLevel.empty()) page += " data-slot-level=\"" + slotLevel + "\"";
+        page += ">" + inside + "\n</figure>\n";
+    }
+    if (in.sections.compact) {
+        page += "<noscript><p>The profiles are drawn by the page's script.</p></noscript>\n";
+        page += plotBlocks(packed) + compactPageScript();
     }
 }
 
@@ -215,7 +252,7 @@ std::string reportPage(const ReportInput& in) {
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>Cross-section offsets: " +
         std::to_string(in.diagnoses.size()) + " sections</title>\n<style>" + Style +
-        "</style>\n</head>\n<body>\n";
+        (in.sections.compact ? compactPageStyle() : "") + "</style>\n</head>\n<body>\n";
     appendIntroduction(page, in);
     appendSummary(page, in);
     appendWarnings(page, in);

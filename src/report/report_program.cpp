@@ -1,6 +1,8 @@
 #include "report/report_program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
@@ -9,6 +11,7 @@
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
 #include "gis/progress_lines.h"
+#include "gis/temporary_files.h"
 #include "reading/run_reading.h"
 #include "report/report_crs.h"
 #include "report/report_layers.h"
@@ -49,16 +52,22 @@ std::vector<RunFile> readInputsBefore(RunFile output, const ReportOptions& optio
     return inputs;
 }
 
+// Written under a temporary name and renamed into place when complete, so
+// an interrupted report leaves neither a half-written file nor its temporary.
 void writeWhole(const std::string& path, const std::string& text) {
+    gis::TemporaryName temporary(gis::temporaryPathFor(path));
     attempt("cannot write " + path, [&] {
         TextFile file;
-        createForWriting(file, path);
+        createForWriting(file, temporary.path());
         checkIoResult();
         writeText(file, text);
         checkIoResult();
         closeFile(file);
         checkIoResult();
     });
+    if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
+        throw ReportFailure{"cannot write " + path + ": " + std::strerror(errno)};
+    temporary.keep();
 }
 
 // The layers, each feature telling the progress as it is made.
@@ -94,6 +103,8 @@ void report(const ReportOptions& options) {
     // leaves the folder as it was.
     for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
         refuseReportOutput(files[output], files.paths(readInputsBefore(output, options)));
+    for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
+        gis::removeStaleTemporaries(files[output]);
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     progress.stage("writing " + gpkgPath, 60, 85);

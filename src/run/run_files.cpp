@@ -48,7 +48,9 @@ std::vector<RunFile> inputsBefore(RunFile output) {
         case reportPage:
         case sectionsCsv:
         case reportGpkg:
-            return {config, surveyedDensified, demDensified, crs};
+            // Every input of the run reported on: the report reads the input
+            // point files too, to see that the run finished.
+            return {config, surveyedInput, demInput, surveyedDensified, demDensified, crs};
         case burnedDem:
         case burnGpkg:
         case conditionedCsv:

@@ -69,8 +69,8 @@ class RunFiles {
 // is an input of everything after it, since the run reads it back and the
 // report reads it after the run.
 //   inputsBefore(RunFile::surveyedDensified) gives {config, surveyedInput, demInput}
-//   inputsBefore(RunFile::reportPage) gives {config, surveyedDensified,
-//     demDensified, crs}
+//   inputsBefore(RunFile::reportPage) gives {config, surveyedInput, demInput,
+//     surveyedDensified, demDensified, crs}
 // The burn's outputs also may not write over the DEM raster that it burns,
 // which the caller adds.
 std::vector<RunFile> inputsBefore(RunFile output);

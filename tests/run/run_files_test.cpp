@@ -56,8 +56,9 @@ TEST(RunFiles, EveryRunOutputSparesWhatTheRunReadsAndNothingElse) {
     }
 }
 
-TEST(RunFiles, TheReportsOutputsSpareTheFilesItReads) {
-    const std::vector<RunFile> read = {RunFile::config, RunFile::surveyedDensified,
+TEST(RunFiles, TheReportsOutputsSpareEveryInputOfTheRun) {
+    const std::vector<RunFile> read = {RunFile::config,       RunFile::surveyedInput,
+                                       RunFile::demInput,     RunFile::surveyedDensified,
                                        RunFile::demDensified, RunFile::crs};
     for (RunFile output : {RunFile::reportPage, RunFile::sectionsCsv, RunFile::reportGpkg})
         EXPECT_EQ(read, inputsBefore(output));
