@@ -211,7 +211,7 @@ TEST(SectionDiagnosis, ZeroWetWidthIsReportedWithoutDividing) {
     fill(*s.dem, 3, {{0, 0, 0, 5}, {10, 0, 10, 1}, {0, 0, 0, 3}}, false);
     std::vector<SectionDiagnosis> d = s.diagnose(3);
     EXPECT_TRUE(d[0].hasOffset);
-    for (int i : {1, 2}) {
+    for (std::size_t i : {1u, 2u}) {
         SCOPED_TRACE(i + 1);
         EXPECT_FALSE(d[i].hasOffset);
         EXPECT_TRUE(std::isnan(d[i].computedOffset));
