@@ -177,7 +177,12 @@ std::vector<SectionCheck> checkSections(const RunSections& run, const BurnPlan& 
     };
     std::vector<SectionCheck> checks;
     for (std::size_t s = 0; s < run.sections.size(); ++s) {
-        checks.push_back(checkSection(run.sections[s], plan.frames[s], grid, sample));
+        checks.push_back(sampleSection(run.sections[s], plan.frames[s], grid, sample));
+    }
+    try {
+        checkOffsets(*run.folder, checks);
+    } catch (const RunFolderError& error) {
+        throw GisError(error.message);
     }
     return checks;
 }

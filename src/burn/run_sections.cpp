@@ -90,6 +90,7 @@ RunSections readRunSections() {
     RunSections run;
     try {
         RunFolder folder = openRunFolder();
+        run.folder = folder;
         run.files = folder.files;
         SectionVisitor visitor;
         visitor.start = [&](const SectionCounts& counts) {
