@@ -132,7 +132,7 @@ void checkOffsets(const RunFolder& folder, std::vector<SectionCheck>& checks) {
         check.passes =
             check.offsetAfter && *check.offsetAfter <= allowedResidual(check.offsetBefore);
     };
-    visitSections(folder, visitor, VisitThreads::run);
+    visitSections(folder, visitor, VisitThreads::one);
 }
 
 }  // namespace trelvane::burn
