@@ -45,15 +45,22 @@ class ResultGroup:
         parent = node.parent() or root
         if self.group is None:
             self.group = parent.insertGroup(0, self.name)
-        moved = node.clone()
-        parent.removeChildNode(node)
         position = REPORT_LAYERS.index(layer_name)
-        index = sum(
-            1
-            for child in self.group.children()
-            if child.name() in REPORT_LAYERS and REPORT_LAYERS.index(child.name()) < position
+        children = self.group.children()
+        index = next(
+            (
+                at
+                for at, child in enumerate(children)
+                if child is not node
+                and child.name() in REPORT_LAYERS
+                and REPORT_LAYERS.index(child.name()) > position
+            ),
+            len(children),
         )
-        self.group.insertChildNode(index, moved)
+        # The new node first: a layer whose last node leaves the tree is
+        # removed from the project.
+        self.group.insertChildNode(index, node.clone())
+        parent.removeChildNode(node)
 
 
 class ReportLayerStyler(QgsProcessingLayerPostProcessorInterface):

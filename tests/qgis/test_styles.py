@@ -23,7 +23,7 @@ from qgis.core import (  # noqa: E402
     QgsRenderContext,
     QgsVectorLayer,
 )
-from qgis.PyQt.QtCore import QSize  # noqa: E402
+from qgis.PyQt.QtCore import QCoreApplication, QSize  # noqa: E402
 from qgis.PyQt.QtGui import QColor, QImage  # noqa: E402
 
 STYLES_DIR = os.path.join(t.SOURCE_DIR, "src", "report", "styles")
@@ -140,6 +140,10 @@ class StylesTest(unittest.TestCase):
             {"SURVEY": t.EXAMPLE_SURVEY, "SECTION_FIELD": "section", "DEM": t.EXAMPLE_DEM,
              "OUTPUT_FOLDER": output},
         )
+        # Whatever the project does with the layers later happens here.
+        for _ in range(5):
+            QCoreApplication.processEvents()
+        self.assertEqual(5, len(project.mapLayers()))
         groups = [node for node in root.children() if isinstance(node, QgsLayerTreeGroup)]
         self.assertEqual(["river run"], [group.name() for group in groups])
         self.assertEqual(1, len(root.children()))
