@@ -8,11 +8,13 @@
 #pragma once
 
 #include "offset/section_result.h"
+#include "parallel/run_threads.h"
 #include "store/profile_store.h"
 
 namespace trelvane {
 
 void analyseDemSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                        SectionResults& results, WetStationTables& wetTables);
+                        SectionResults& results, WetStationTables& wetTables,
+                        const RunThreads& threads);
 
 }  // namespace trelvane

@@ -40,11 +40,12 @@ void attempt(const std::string& what, Step&& step) {
     }
 }
 
-void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
+void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg,
+                   const RunThreads& threads) {
     attempt("cannot read " + path + " (run trelvane in this folder first)", [&] {
         TextFile file;
         openDensifiedFile(file, path);
-        loadProfileSet(file, set, keepThalweg);
+        loadProfileSet(file, set, keepThalweg, threads);
         closeFile(file);
         checkIoResult();
     });
@@ -74,12 +75,13 @@ void report(const ReportOptions& options) {
     WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
     std::string surveyedPath = config.outputPrefix + "SURVEYED_interpolated.out";
     std::string demPath = config.outputPrefix + "DEM_interpolated.out";
-    loadDensified(surveyedPath, surveyedSet, true);
-    loadDensified(demPath, demSet, false);
+    const RunThreads threads = readRunThreads();
+    loadDensified(surveyedPath, surveyedSet, true, threads);
+    loadDensified(demPath, demSet, false, threads);
     std::vector<std::string> readFiles = {RunConfigFileName, surveyedPath, demPath};
     if (options.crs.empty()) readFiles.push_back(CrsFileName);
-    analyseDemSections(surveyedSet, demSet, results, wetTables);
-    alignSurveyedSections(surveyedSet, demSet, results, wetTables);
+    analyseDemSections(surveyedSet, demSet, results, wetTables, threads);
+    alignSurveyedSections(surveyedSet, demSet, results, wetTables, threads);
 
     DiagnosisTolerances tolerances;
     std::vector<SectionDiagnosis> diagnoses =

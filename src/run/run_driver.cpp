@@ -59,10 +59,10 @@ void runSteps(RunState& state) {
     readRunConfig(config);
     guardRunInputs(state.outputFile, config);
     densifyPointFile(config.inputPrefix + config.surveyedFileName, surveyedDensifiedPath(config),
-                     state.outputFile);
+                     state.outputFile, state.threads);
     guardDensifiedFile(state.outputFile, surveyedDensifiedPath(config));
     densifyPointFile(config.inputPrefix + config.demFileName, demDensifiedPath(config),
-                     state.outputFile);
+                     state.outputFile, state.threads);
     guardDensifiedFile(state.outputFile, demDensifiedPath(config));
     openDensifiedFile(state.surveyedDensifiedFile, surveyedDensifiedPath(config));
     openDensifiedFile(state.demDensifiedFile, demDensifiedPath(config));
@@ -70,10 +70,12 @@ void runSteps(RunState& state) {
     writeConsoleLineChecked("Reading " + config.inputPrefix + config.demFileName);
     writeConsoleLineChecked("Press a key to continue...");
     pauseChecked();
-    loadProfileSet(state.surveyedDensifiedFile, state.surveyedSet, true);
-    loadProfileSet(state.demDensifiedFile, state.demSet, false);
-    analyseDemSections(state.surveyedSet, state.demSet, state.results, state.wetTables);
-    alignSurveyedSections(state.surveyedSet, state.demSet, state.results, state.wetTables);
+    loadProfileSet(state.surveyedDensifiedFile, state.surveyedSet, true, state.threads);
+    loadProfileSet(state.demDensifiedFile, state.demSet, false, state.threads);
+    analyseDemSections(state.surveyedSet, state.demSet, state.results, state.wetTables,
+                       state.threads);
+    alignSurveyedSections(state.surveyedSet, state.demSet, state.results, state.wetTables,
+                          state.threads);
     computeOffsets(state.surveyedSet, state.results, config.outputPrefix, state.outputFile);
     // The result files take their paths from the configuration as it is now,
     // which the user may have changed during the first pause.

@@ -60,8 +60,8 @@ struct FourSections {
         for (int32_t s = 1; s <= 3; ++s) fill(*dem, s, {{0, 5}, {5, 2}, {10, 5}}, false);
         surveyed->sectionCount = 4;
         dem->sectionCount = 4;
-        analyseDemSections(*surveyed, *dem, *results, *tables);
-        alignSurveyedSections(*surveyed, *dem, *results, *tables);
+        analyseDemSections(*surveyed, *dem, *results, *tables, RunThreads{});
+        alignSurveyedSections(*surveyed, *dem, *results, *tables, RunThreads{});
         diagnoses = diagnoseSections(*surveyed, *dem, *results);
     }
 };
@@ -110,8 +110,8 @@ TEST(ReportLayers, ANegativeOffsetGivesASlotOfDepthZeroAtTheRimAndBottom) {
     // Section 1 surveyed higher than its DEM: the offset is negative.
     ProfileSet& surveyed = *four.surveyed;
     for (int32_t j = 1; j <= 3; ++j) surveyed.section(1).points[j - 1].z += 3;
-    analyseDemSections(surveyed, *four.dem, *four.results, *four.tables);
-    alignSurveyedSections(surveyed, *four.dem, *four.results, *four.tables);
+    analyseDemSections(surveyed, *four.dem, *four.results, *four.tables, RunThreads{});
+    alignSurveyedSections(surveyed, *four.dem, *four.results, *four.tables, RunThreads{});
     std::vector<SectionDiagnosis> diagnoses = diagnoseSections(surveyed, *four.dem, *four.results);
     ASSERT_LT(diagnoses[0].computedOffset, 0.0);
     VectorFeature slot = reportLayers(surveyed, *four.dem, diagnoses)[4].feature(0);

@@ -1,5 +1,6 @@
-// How many threads the densifier and the loading may use, and how large the
-// pieces of work they share out are.
+// How many threads the run's parallel steps may use, and how large the pieces
+// of work they share out are: read from the environment once, when a program
+// starts, and handed to every step that shares out work.
 //
 // The count is TRELVANE_THREADS when that holds a whole number from 1 up,
 // else the number of CPUs the process may run on (its affinity mask, which
@@ -8,12 +9,27 @@
 // bytes come, never what they are.
 //
 // TRELVANE_CHUNK_BYTES, read the same way, sets the size of one piece of
-// work, so that tests can make chunk edges fall everywhere.
+// work for every step, so that tests can make chunk edges fall everywhere.
 #pragma once
 
 #include <cstddef>
 
 namespace trelvane {
+
+constexpr unsigned MaxRunThreads = 256;
+
+struct RunThreads {
+    unsigned count = 1;          // 1: the plain sequential run
+    std::size_t chunkBytes = 0;  // 0: each step's own default
+
+    std::size_t chunkBytesOr(std::size_t defaultBytes) const {
+        return chunkBytes != 0 ? chunkBytes : defaultBytes;
+    }
+};
+
+// TRELVANE_THREADS (else availableCpuCount(), at most MaxRunThreads) and
+// TRELVANE_CHUNK_BYTES.
+RunThreads readRunThreads();
 
 // The whole number that `text` holds, from 1 up to `limit`, or 0 when it is
 // null, empty, not all digits, 0 or above `limit`.
@@ -23,13 +39,5 @@ std::size_t parseCountSetting(const char* text, std::size_t limit);
 
 // The CPUs in the process's affinity mask, at least 1.
 unsigned availableCpuCount();
-
-// TRELVANE_THREADS, else availableCpuCount(); at most MaxRunThreads.
-unsigned runThreadCount();
-
-// TRELVANE_CHUNK_BYTES, else `defaultBytes`.
-std::size_t runChunkBytes(std::size_t defaultBytes);
-
-constexpr unsigned MaxRunThreads = 256;
 
 }  // namespace trelvane

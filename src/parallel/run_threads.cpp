@@ -1,4 +1,4 @@
-#include "textio/run_threads.h"
+#include "parallel/run_threads.h"
 
 #include <sched.h>
 
@@ -25,17 +25,18 @@ unsigned availableCpuCount() {
     return count > 0 ? static_cast<unsigned>(count) : 1u;
 }
 
-unsigned runThreadCount() {
-    const std::size_t setting = parseCountSetting(std::getenv("TRELVANE_THREADS"), MaxRunThreads);
-    if (setting != 0) return static_cast<unsigned>(setting);
-    const unsigned cpus = availableCpuCount();
-    return cpus < MaxRunThreads ? cpus : MaxRunThreads;
-}
-
-std::size_t runChunkBytes(std::size_t defaultBytes) {
-    const std::size_t setting =
+RunThreads readRunThreads() {
+    RunThreads threads;
+    const std::size_t count = parseCountSetting(std::getenv("TRELVANE_THREADS"), MaxRunThreads);
+    if (count != 0) {
+        threads.count = static_cast<unsigned>(count);
+    } else {
+        const unsigned cpus = availableCpuCount();
+        threads.count = cpus < MaxRunThreads ? cpus : MaxRunThreads;
+    }
+    threads.chunkBytes =
         parseCountSetting(std::getenv("TRELVANE_CHUNK_BYTES"), std::size_t{1} << 40);
-    return setting != 0 ? setting : defaultBytes;
+    return threads;
 }
 
 }  // namespace trelvane
