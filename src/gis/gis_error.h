@@ -18,6 +18,12 @@ std::string lastGdalMessage();
 // Raises GisError with "<file>: <what>: <GDAL's last message>".
 [[noreturn]] void raiseGdalError(const std::string& file, const std::string& what);
 
+// Why GDAL opened no dataset from path: GDAL's last message when it left
+// one, else what the file system says ("no such file", "it is a folder",
+// "the file cannot be read (permission denied)"), else
+// "not a <kind> format that GDAL reads" (kind "raster" or "vector").
+std::string whyNotOpened(const std::string& path, const char* kind);
+
 // Registers GDAL's drivers; safe to call more than once.
 void registerGdal();
 

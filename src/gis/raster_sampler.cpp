@@ -5,11 +5,8 @@
 #include <ogr_spatialref.h>
 #include <ogr_srs_api.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 #include "gis/block_cache.h"
@@ -49,20 +46,6 @@ std::string crsWktOf(GDALDatasetH dataset) {
     return crs == nullptr ? std::string() : wktOf(*OGRSpatialReference::FromHandle(crs));
 }
 
-// GDAL says nothing when no driver takes a file: then the file system says
-// what is wrong, or the file is of a kind GDAL does not read as a raster.
-std::string whyNotOpened(const std::string& path) {
-    const char* message = CPLGetLastErrorMsg();
-    if (message != nullptr && *message != '\0') return message;
-    if (path.rfind("/vsi", 0) == 0) return "GDAL cannot read it";
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (!std::filesystem::exists(status)) return "no such file";
-    if (std::filesystem::is_directory(status)) return "it is a folder";
-    if (::access(path.c_str(), R_OK) != 0) return "the file cannot be read (permission denied)";
-    return "not a raster format that GDAL reads";
-}
-
 // A Float32 band holds its nodata value rounded to float, and a value
 // written just beyond the float range stands for the largest float.
 double noDataAsCell(double noData, GDALDataType type) {
@@ -92,7 +75,7 @@ RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cach
     GDALDatasetH handle =
         GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     if (handle == nullptr)
-        throw GisError(path + ": cannot open as a raster: " + whyNotOpened(path));
+        throw GisError(path + ": cannot open as a raster: " + whyNotOpened(path, "raster"));
     dataset_ = std::make_unique<Dataset>(handle);
     const int bandCount = GDALGetRasterCount(handle);
     if (band < 1 || band > bandCount)

@@ -30,7 +30,9 @@ GDALDatasetUniquePtr openSurveyFile(const std::string& path) {
     registerGdal();
     CPLErrorReset();
     GDALDatasetUniquePtr dataset = openVector(path, nullptr);
-    if (!dataset) raiseGdalError(path, "cannot open as a vector file");
+    if (!dataset) {
+        throw GisError(path + ": cannot open as a vector file: " + whyNotOpened(path, "vector"));
+    }
     if (EQUAL(dataset->GetDriver()->GetDescription(), "CSV")) {
         dataset.reset();
         CPLStringList options;

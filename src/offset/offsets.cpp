@@ -23,9 +23,8 @@ void writeOffsetLine(TextFile& output, int32_t section, SectionResult& result) {
 
 }  // namespace
 
-void computeOffsets(const ProfileSet& surveyedSet, SectionResults& results,
-                    const std::string& outputPrefix, TextFile& output) {
-    std::string path = outputPrefix + "list_of_corrections.out";
+void computeOffsets(const ProfileSet& surveyedSet, SectionResults& results, const std::string& path,
+                    TextFile& output) {
     writeConsoleLine("Writing list of corrections in " + path);
     checkIoResult();
     createForWriting(output, path);

@@ -33,7 +33,7 @@ inline double usedOffset(double computed) {
     return computed < 0 ? 0.0 : computed;
 }
 
-void computeOffsets(const ProfileSet& surveyedSet, SectionResults& results,
-                    const std::string& outputPrefix, TextFile& output);
+void computeOffsets(const ProfileSet& surveyedSet, SectionResults& results, const std::string& path,
+                    TextFile& output);
 
 }  // namespace trelvane

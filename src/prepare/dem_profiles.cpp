@@ -26,7 +26,7 @@ std::string placeOf(const ProfilePosition& position) {
 }
 
 void checkInside(const std::vector<ProfilePosition>& positions, const std::vector<Sample>& samples,
-                 const std::string& section, const std::string& raster) {
+                 const std::string& section, const std::string& raster, const char* lineName) {
     std::size_t first = samples.size();
     double farthest = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -35,19 +35,22 @@ void checkInside(const std::vector<ProfilePosition>& positions, const std::vecto
         if (samples[i].outsideBy > farthest) farthest = samples[i].outsideBy;
     }
     if (first == samples.size()) return;
-    throw GisError(raster + ": the cut line of " + section + " leaves the raster by up to " +
-                   metres(farthest) + " m (first outside at " + placeOf(positions[first]) + ")");
+    throw GisError(raster + ": the " + lineName + " of " + section +
+                   " leaves the raster by up to " + metres(farthest) + " m (first outside at " +
+                   placeOf(positions[first]) + ")");
 }
 
 }  // namespace
 
-double profileSpacing(double length, const SpacingRule& rule, const std::string& section) {
+double profileSpacing(double length, const SpacingRule& rule, const std::string& section,
+                      const char* lineName) {
     if (profilePositionCount(length, rule.spacing) <= MaxProfilePoints) return rule.spacing;
     if (rule.explicitSpacing) {
         throw GisError(section + ": a spacing of " + metres(rule.spacing) + " m gives " +
                        std::to_string(profilePositionCount(length, rule.spacing)) +
-                       " DEM points along its cut line of " + metres(length) + " m, more than " +
-                       std::to_string(MaxProfilePoints) + "; a spacing of at least " +
+                       " DEM points along its " + lineName + " of " + metres(length) +
+                       " m, more than " + std::to_string(MaxProfilePoints) +
+                       "; a spacing of at least " +
                        metres(length / static_cast<double>(MaxProfilePoints - 1)) + " m fits");
     }
     return length / static_cast<double>(MaxProfilePoints - 1);
@@ -55,18 +58,19 @@ double profileSpacing(double length, const SpacingRule& rule, const std::string&
 
 DemProfile sampleDemProfile(std::span<const gis::PlanPoint> cutLine, const SpacingRule& rule,
                             const LevelSampler& sampler, const std::string& section,
-                            const std::string& raster) {
+                            const std::string& raster, const char* lineName) {
     DemProfile profile;
     double length = planLength(cutLine);
-    if (!(length > 0)) throw GisError(section + ": its cut line has no length in plan");
-    if (!std::isfinite(length)) throw GisError(section + ": its cut line's length is not finite");
-    profile.spacing = profileSpacing(length, rule, section);
+    if (!(length > 0)) throw GisError(section + ": its " + lineName + " has no length in plan");
+    if (!std::isfinite(length))
+        throw GisError(section + ": the length of its " + lineName + " is not finite");
+    profile.spacing = profileSpacing(length, rule, section, lineName);
     profile.widened = profile.spacing != rule.spacing;
     std::vector<ProfilePosition> positions = profilePositions(cutLine, profile.spacing);
     std::vector<gis::PlanPoint> plan;
     for (const ProfilePosition& position : positions) plan.push_back(position.at);
     std::vector<Sample> samples = sampler(plan);
-    checkInside(positions, samples, section, raster);
+    checkInside(positions, samples, section, raster, lineName);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const ProfilePosition& position = positions[i];
         if (samples[i].status == SampleStatus::noData) {

@@ -18,11 +18,12 @@
 
 #include "gis/raster_sampler.h"
 #include "pointfiles/point_record.h"
+#include "store/profile_store.h"
 
 namespace trelvane::prepare {
 
 // The most points a profile of the run's input may have.
-constexpr std::size_t MaxProfilePoints = 500;
+constexpr auto MaxProfilePoints = static_cast<std::size_t>(MaxInputPointsPerSection);
 
 using LevelSampler = std::function<std::vector<gis::Sample>(std::span<const gis::PlanPoint>)>;
 
@@ -40,13 +41,16 @@ struct DemProfile {
 };
 
 // `section` names the section in messages ("section 3 (id XS-3)"), `raster`
-// the DEM file. GisError when the profile cannot be made.
+// the DEM file, and `lineName` the line sampled: "cut line" for one given
+// as such, "DEM line" for the surveyed line itself. GisError when the
+// profile cannot be made.
 DemProfile sampleDemProfile(std::span<const gis::PlanPoint> cutLine, const SpacingRule& rule,
                             const LevelSampler& sampler, const std::string& section,
-                            const std::string& raster);
+                            const std::string& raster, const char* lineName = "cut line");
 
 // The spacing a cut line of this length gets; GisError for an explicit
 // spacing that gives more than MaxProfilePoints points.
-double profileSpacing(double length, const SpacingRule& rule, const std::string& section);
+double profileSpacing(double length, const SpacingRule& rule, const std::string& section,
+                      const char* lineName = "cut line");
 
 }  // namespace trelvane::prepare

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "gis/command_line.h"
 #include "gis/gis_error.h"
 #include "prepare/prepare_program.h"
 
@@ -42,14 +43,17 @@ void addOptions(CLI::App& app, PrepareOptions& options) {
         ->needs(cuts);
     app.add_option("--spacing", options.spacing,
                    "metres between DEM samples (e.g. 0.5; default: the DEM's cell size)")
-        ->check(CLI::PositiveNumber);
+        ->check(gis::numberIn(gis::NumberRange::positive));
     app.add_option("--extend", options.extend,
                    "metres by which to lengthen each cut line at both ends (e.g. 5; default 0)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(gis::numberIn(gis::NumberRange::zeroOrMore));
     app.add_option("--band", options.band, "band of the DEM (e.g. 2; default 1)")
-        ->check(CLI::PositiveNumber);
+        ->check(gis::countFrom1());
     app.add_flag("--skip-nodata", options.skipNoData,
                  "leave out DEM samples on nodata cells instead of stopping");
+    app.add_flag("--progress", options.progress,
+                 "print flushed progress lines (\"progress: 40% sampling DEM profiles\") on "
+                 "standard output");
 }
 
 }  // namespace
@@ -59,13 +63,8 @@ int prepareCommand(int argc, char** argv) {
     CLI::App app(Description, Program);
     app.footer(Example);
     addOptions(app, options);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) return app.exit(error);
-        std::cerr << Program << ": " << error.what() << "\nRun with --help for the options.\n";
-        return 2;
-    }
+    gis::addVersionFlag(app, Program);
+    if (std::optional<int> status = gis::parseCommandLine(app, Program, argc, argv)) return *status;
     try {
         runPrepare(options, std::cout, std::cerr);
     } catch (const gis::GisError& error) {

@@ -8,6 +8,7 @@
 #include "gis/crs_definition.h"
 #include "gis/crs_transform.h"
 #include "gis/gis_error.h"
+#include "gis/progress_lines.h"
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_sampler.h"
 #include "gis/survey_layer.h"
@@ -16,6 +17,7 @@
 #include "prepare/section_line.h"
 #include "prepare/section_numbering.h"
 #include "prepare/staged_folder.h"
+#include "run/run_files.h"
 
 namespace trelvane::prepare {
 
@@ -24,8 +26,7 @@ namespace {
 using gis::GisError;
 using gis::PlanPoint;
 
-// The most surveyed points a section of the run's input may have.
-constexpr std::size_t MaxSurveyedPoints = 500;
+constexpr auto MaxSurveyedPoints = static_cast<std::size_t>(MaxInputPointsPerSection);
 
 struct Section {
     int number = 0;
@@ -229,15 +230,19 @@ void checkPlanLengths(const std::vector<Section>& sections, const gis::SurveyLay
 }
 
 void sampleDemProfiles(const PrepareOptions& options, gis::RasterSampler& sampler,
-                       std::vector<Section>& sections) {
+                       std::vector<Section>& sections, gis::ProgressLines& progress) {
     SpacingRule rule{options.spacing.value_or(sampler.grid().smallerCellSize),
                      options.spacing.has_value(), options.skipNoData};
     LevelSampler levels = [&](std::span<const PlanPoint> points) { return sampler.sample(points); };
+    std::size_t done = 0;
     for (Section& section : sections) {
         const std::vector<PlanPoint>& cut =
             section.cutLine.empty() ? section.plan : section.cutLine;
         std::vector<PlanPoint> line = extendedLine(cut, options.extend);
-        section.dem = sampleDemProfile(line, rule, levels, sectionName(section), options.dem);
+        const char* lineName = section.cutLine.empty() ? "DEM line" : "cut line";
+        section.dem =
+            sampleDemProfile(line, rule, levels, sectionName(section), options.dem, lineName);
+        progress.advance(++done, sections.size());
     }
 }
 
@@ -261,23 +266,28 @@ std::vector<SectionIndexEntry> sectionIndex(const std::vector<Section>& sections
 }
 
 void writeResults(const PrepareOptions& options, const std::vector<Section>& sections,
-                  const std::string& outputWkt) {
+                  const std::string& outputWkt, gis::ProgressLines& progress) {
     std::vector<std::filesystem::path> inputs{options.survey, options.dem};
     if (!options.cutLines.empty()) inputs.push_back(options.cutLines);
     StagedFolder staged(options.out, inputs);
-    writeTextFile(staged.stagedPath(RunConfigFileName), runConfigText());
+    const RunConfig config = preparedRunConfig();
+    const RunFiles files(config);
+    writeTextFile(staged.stagedPath(files[RunFile::config]), runConfigText(config));
     // Highest number first; one profile at a time, at full capacity they are
     // some 30 MB each.
     std::size_t count = sections.size();
-    writePointFile(staged.stagedPath(SurveyedFileName), count,
-                   [&](std::size_t i) { return surveyedProfile(sections[count - 1 - i]); });
-    writePointFile(staged.stagedPath(DemFileName), count, [&](std::size_t i) {
+    writePointFile(staged.stagedPath(files[RunFile::surveyedInput]), count, [&](std::size_t i) {
+        progress.advance(i, 2 * count);
+        return surveyedProfile(sections[count - 1 - i]);
+    });
+    writePointFile(staged.stagedPath(files[RunFile::demInput]), count, [&](std::size_t i) {
+        progress.advance(count + i, 2 * count);
         const Section& section = sections[count - 1 - i];
         return NumberedProfile{section.number, section.dem.points};
     });
     writeTextFile(staged.stagedPath(SectionIndexFileName),
                   sectionIndexText(sectionIndex(sections)));
-    if (!outputWkt.empty()) writeTextFile(staged.stagedPath(CrsFileName), outputWkt + "\n");
+    if (!outputWkt.empty()) writeTextFile(staged.stagedPath(files[RunFile::crs]), outputWkt + "\n");
     staged.commit({RunOutputFolder});
 }
 
@@ -338,7 +348,8 @@ void printSummary(std::ostream& out, const PrepareOptions& options, const Contex
         << (options.spacing ? " (--spacing)" : " (the DEM's cell size)") << "\n";
     for (const Section* section : totals.widened) {
         out << "  widened to " << fixed(section->dem.spacing, 3) << " m for "
-            << sectionName(*section) << ", to keep its DEM profile within 500 points\n";
+            << sectionName(*section) << ", to keep its DEM profile within " << MaxProfilePoints
+            << " points\n";
     }
     out << "DEM profiles: " << sections.size() << " sections, " << totals.demPoints << " points";
     if (options.skipNoData) out << "; " << totals.skippedNoData << " on nodata cells left out";
@@ -360,6 +371,8 @@ void checkOptions(const PrepareOptions& options) {
 
 void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostream& warnings) {
     checkOptions(options);
+    gis::ProgressLines progress(options.progress ? &summary : nullptr);
+    progress.stage("reading the survey", 0, 10);
     gis::QuietGdalErrors quiet;
     gis::registerGdal();
     gis::SurveyLayer survey = gis::readSurveyLayer(
@@ -370,6 +383,7 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
         numberedSections(survey, !options.sectionField.empty(), idsAreNumbers);
     survey.sections = {};  // the sections hold the points now
     checkSurveyedPoints(sections, survey);
+    progress.stage("opening the DEM", 10, 15);
     gis::RasterSampler sampler(options.dem, options.band);
     std::vector<std::string> warningLines;
     if (survey.shape == gis::SurveyShape::lines && !options.orderField.empty()) {
@@ -382,8 +396,11 @@ void runPrepare(const PrepareOptions& options, std::ostream& summary, std::ostre
                  sections, &Section::plan, survey.path);
     checkPlanLengths(sections, survey);
     attachCutLines(options, crs, sections, warningLines, context.notes);
-    sampleDemProfiles(options, sampler, sections);
-    writeResults(options, sections, context.outputWkt);
+    progress.stage("sampling DEM profiles", 15, 75);
+    sampleDemProfiles(options, sampler, sections, progress);
+    progress.stage("writing the point files", 75, 100);
+    writeResults(options, sections, context.outputWkt, progress);
+    progress.finish();
     for (const std::string& line : warningLines) {
         warnings << "trelvane-prepare: warning: " << line << "\n";
     }

@@ -35,6 +35,7 @@ struct PrepareOptions {
     double extend = 0;
     int band = 1;
     bool skipNoData = false;
+    bool progress = false;  // progress lines (gis/progress_lines.h) before the summary
 };
 
 // The summary goes to `summary`, each warning as one line to `warnings`

@@ -62,9 +62,13 @@ void writeTextFile(const std::string& path, const std::string& text) {
     checkWrite(path);
 }
 
-std::string runConfigText() {
-    return std::string("\r\n") + RunOutputFolder + "/\r\n" + SurveyedFileName + "\r\n" +
-           DemFileName + "\r\n";
+RunConfig preparedRunConfig() {
+    return {"", std::string(RunOutputFolder) + "/", "surveyed.txt", "dem.txt"};
+}
+
+std::string runConfigText(const RunConfig& config) {
+    return config.inputPrefix + "\r\n" + config.outputPrefix + "\r\n" + config.surveyedFileName +
+           "\r\n" + config.demFileName + "\r\n";
 }
 
 std::string sectionIndexText(const std::vector<SectionIndexEntry>& entries) {

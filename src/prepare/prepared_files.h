@@ -3,7 +3,7 @@
 //
 //   writePointFile(path, {{12, {{1234.5, 567.25, 0, 98.765}}}}) writes
 //     "CS X Y Station Z\r\n 12  1234.500   567.250     0.000    98.765\r\n"
-//   runConfigText() gives "\r\nout/\r\nsurveyed.txt\r\ndem.txt\r\n"
+//   runConfigText(preparedRunConfig()) gives "\r\nout/\r\nsurveyed.txt\r\ndem.txt\r\n"
 //   sectionIndexText({{1, "XS,1", 14, 52.25}}) gives
 //     "number,source_id,points,plan_length\r\n1,\"XS,1\",14,52.250\r\n"
 #pragma once
@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "pointfiles/point_record.h"
+#include "run/run_config.h"
 
 namespace trelvane::prepare {
 
 constexpr const char* PointFileHeader = "CS X Y Station Z";
-constexpr const char* SurveyedFileName = "surveyed.txt";
-constexpr const char* DemFileName = "dem.txt";
-constexpr const char* RunConfigFileName = "Trelvane.txt";
 constexpr const char* SectionIndexFileName = "section_index.csv";
-constexpr const char* CrsFileName = "crs.wkt";
 constexpr const char* RunOutputFolder = "out";
+
+// The run that prepare sets up: the point files "surveyed.txt" and "dem.txt"
+// beside its Trelvane.txt, the run's outputs in RunOutputFolder.
+RunConfig preparedRunConfig();
 
 struct NumberedProfile {
     int number = 0;
@@ -49,7 +50,8 @@ void writePointFile(const std::string& path, std::size_t count,
 // The text as it stands, through the same file layer and with the same errors.
 void writeTextFile(const std::string& path, const std::string& text);
 
-std::string runConfigText();
+// The four lines of Trelvane.txt for the configuration, CR LF line ends.
+std::string runConfigText(const RunConfig& config);
 
 // The entries in the order given, CR LF line ends, plan lengths with three
 // decimals, a source id quoted when it holds a comma, a quote or a line end.

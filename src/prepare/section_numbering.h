@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "store/profile_store.h"
+
 namespace trelvane::prepare {
 
 // The most sections that the run takes.
-constexpr std::size_t MaxSections = 2000;
+constexpr auto MaxSections = static_cast<std::size_t>(trelvane::MaxSections);
 
 struct SectionNumbering {
     std::vector<int> numbers;  // one per id, in the order of the ids

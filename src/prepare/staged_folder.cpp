@@ -47,6 +47,7 @@ StagedFolder::StagedFolder(const fs::path& folder, std::vector<fs::path> inputs)
                        " does not exist");
     }
     staging_ = makeStagingFolder(folderExisted_ ? folder_ : parent);
+    removedOnSignal_.emplace(staging_.string());
     // The staging folder becomes the output folder: it gets the permissions
     // that a folder made by mkdir would have, not mkdtemp's owner-only ones.
     // The umask is read by setting it and back, which the one thread of
@@ -93,6 +94,7 @@ void StagedFolder::checkTargets(const std::vector<std::string>& subfolders) cons
 }
 
 void StagedFolder::commit(const std::vector<std::string>& subfolders) {
+    gis::SignalsHeld held;
     checkTargets(subfolders);
     std::error_code error;
     if (!folderExisted_) {

@@ -5,7 +5,9 @@
 // the run's output folder there. A StagedFolder that is destroyed without a
 // commit removes what it staged, so a failure leaves the output folder as it
 // was. When the output folder does not exist yet, it is made by the commit
-// (the folder itself, not its parents, which must exist).
+// (the folder itself, not its parents, which must exist). A SIGTERM or
+// SIGINT removes the staging folder too, and waits while a commit moves the
+// results, so that a stopped program leaves the folder as it was or complete.
 //
 //   StagedFolder staged("river", {"survey.gpkg", "dem.tif"});
 //   writeTextFile(staged.stagedPath("Trelvane.txt"), text);
@@ -13,8 +15,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "gis/removed_on_signal.h"
 
 namespace trelvane::prepare {
 
@@ -39,6 +44,7 @@ class StagedFolder {
 
     std::filesystem::path folder_;
     std::filesystem::path staging_;
+    std::optional<gis::RemovedOnSignal> removedOnSignal_;
     bool folderExisted_ = false;
     bool committed_ = false;
     std::vector<std::filesystem::path> inputs_;

@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "gis/crs_definition.h"
+#include "reading/run_reading.h"
 
 namespace trelvane {
-
-constexpr const char* CrsFileName = "crs.wkt";
 
 struct ReportCrs {
     gis::CrsDefinition crs;                 // wkt empty: none
@@ -34,8 +33,9 @@ struct ReportCrs {
 //   console.
 gis::CrsDefinition crsFromEpsgOption(const std::string& text);
 
-// crsOption: the text given with --crs, empty when none. GisError when
-// --crs is not an EPSG code or crs.wkt cannot be read or holds no CRS.
-ReportCrs chooseReportCrs(const std::string& crsOption, const std::string& crsFile = CrsFileName);
+// crsOption: the text given with --crs, empty when none; crsFile: crs.wkt.
+// GisError when --crs is not an EPSG code or crs.wkt cannot be read or holds
+// no CRS.
+ReportCrs chooseReportCrs(const std::string& crsOption, const std::string& crsFile);
 
 }  // namespace trelvane

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "gis/command_line.h"
 #include "gis/gis_error.h"
 #include "report/report_crs.h"
 
@@ -44,15 +45,11 @@ std::optional<int> parseReportOptions(int argc, char** argv, ReportOptions& opti
                    "crs.wkt")
         ->type_name("EPSG:NNNN")
         ->check(epsgCode());
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::ParseError& error) {
-        app.exit(error);
-        return 2;
-    }
-    return std::nullopt;
+    app.add_flag("--progress", options.progress,
+                 "print flushed progress lines (\"progress: 40% writing report.gpkg\") on "
+                 "standard output");
+    gis::addVersionFlag(app, "trelvane-report");
+    return gis::parseCommandLine(app, "trelvane-report", argc, argv);
 }
 
 }  // namespace trelvane

@@ -1,5 +1,5 @@
 // The command line of trelvane-report:
-//   trelvane-report [--crs EPSG:NNNN]
+//   trelvane-report [--crs EPSG:NNNN] [--progress]
 // Without options it writes its files in the CRS of crs.wkt when the working
 // folder has one, else without a CRS; --crs names the CRS instead.
 #pragma once
@@ -10,11 +10,12 @@
 namespace trelvane {
 
 struct ReportOptions {
-    std::string crs;  // as given with --crs; empty when not given
+    std::string crs;        // as given with --crs; empty when not given
+    bool progress = false;  // progress lines (gis/progress_lines.h) before the console lines
 };
 
 // Parses the command line into options. Gives the exit status to end with at
-// once: 0 after --help, 2 after a usage error (an unknown option, an extra
+// once: 0 after --help or --version, 2 after a usage error (an unknown option, an extra
 // argument, a --crs that is not an EPSG code), its message written; nullopt to
 // go on with the report.
 std::optional<int> parseReportOptions(int argc, char** argv, ReportOptions& options);

@@ -1,22 +1,21 @@
 #include "report/report_program.h"
 
 #include <cstdio>
+#include <iostream>
 #include <new>
 #include <string>
 #include <utility>
 
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
-#include "offset/dem_analysis.h"
-#include "offset/surveyed_area.h"
+#include "gis/progress_lines.h"
+#include "reading/run_reading.h"
 #include "report/report_crs.h"
 #include "report/report_layers.h"
 #include "report/report_page.h"
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
-#include "run/run_config.h"
-#include "run/run_state.h"
-#include "store/densified_loading.h"
+#include "run/run_files.h"
 #include "textio/run_error.h"
 #include "textio/same_file.h"
 #include "textio/text_file.h"
@@ -40,15 +39,12 @@ void attempt(const std::string& what, Step&& step) {
     }
 }
 
-void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg,
-                   const RunThreads& threads) {
-    attempt("cannot read " + path + " (run trelvane in this folder first)", [&] {
-        TextFile file;
-        openDensifiedFile(file, path);
-        loadProfileSet(file, set, keepThalweg, threads);
-        closeFile(file);
-        checkIoResult();
-    });
+// The files of the run that count as inputs of a report output, less crs.wkt
+// when --crs leaves it unread.
+std::vector<RunFile> readInputsBefore(RunFile output, const ReportOptions& options) {
+    std::vector<RunFile> inputs = inputsBefore(output);
+    if (!options.crs.empty()) std::erase(inputs, RunFile::crs);
+    return inputs;
 }
 
 void writeWhole(const std::string& path, const std::string& text) {
@@ -63,42 +59,56 @@ void writeWhole(const std::string& path, const std::string& text) {
     });
 }
 
+// The layers, each feature telling the progress as it is made.
+std::vector<gis::VectorLayer> withProgress(std::vector<gis::VectorLayer> layers,
+                                           gis::ProgressLines& progress) {
+    std::size_t total = 0;
+    for (const gis::VectorLayer& layer : layers) total += layer.featureCount;
+    std::size_t before = 0;
+    for (gis::VectorLayer& layer : layers) {
+        layer.feature = [&progress, before, total, made = std::move(layer.feature)](std::size_t i) {
+            progress.advance(before + i + 1, total);
+            return made(i);
+        };
+        before += layer.featureCount;
+    }
+    return layers;
+}
+
 void report(const ReportOptions& options) {
-    ReportCrs crs = chooseReportCrs(options.crs);
-    RunConfig config;
-    attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
-                " in the working directory",
-            [&] { readRunConfig(config); });
-    ProfileSet& surveyedSet = allocateZeroFilled<ProfileSet>();
-    ProfileSet& demSet = allocateZeroFilled<ProfileSet>();
-    SectionResults& results = allocateZeroFilled<SectionResults>();
-    WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
-    std::string surveyedPath = config.outputPrefix + "SURVEYED_interpolated.out";
-    std::string demPath = config.outputPrefix + "DEM_interpolated.out";
-    const RunThreads threads = readRunThreads();
-    loadDensified(surveyedPath, surveyedSet, true, threads);
-    loadDensified(demPath, demSet, false, threads);
-    std::vector<std::string> readFiles = {RunConfigFileName, surveyedPath, demPath};
-    if (options.crs.empty()) readFiles.push_back(CrsFileName);
-    analyseDemSections(surveyedSet, demSet, results, wetTables, threads);
-    alignSurveyedSections(surveyedSet, demSet, results, wetTables, threads);
+    gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
+    progress.stage("reading the run's files", 0, 55);
+    ReportCrs crs = chooseReportCrs(options.crs, CrsFileName);
+    RunFolder folder = openRunFolder();
+    const RunFiles& files = folder.files;
+    RunStore store = readRunStore(folder);
+    const ProfileSet& surveyedSet = store.surveyedSet;
+    const ProfileSet& demSet = store.demSet;
+    progress.stage("working out the sections", 55, 60);
 
     DiagnosisTolerances tolerances;
     std::vector<SectionDiagnosis> diagnoses =
-        diagnoseSections(surveyedSet, demSet, results, tolerances);
-    std::string pagePath = config.outputPrefix + ReportPageName;
-    std::string csvPath = config.outputPrefix + SectionsCsvName;
-    std::string gpkgPath = config.outputPrefix + ReportGpkgName;
+        diagnoseSections(surveyedSet, demSet, store.results, tolerances);
+    const std::string& pagePath = files[RunFile::reportPage];
+    const std::string& csvPath = files[RunFile::sectionsCsv];
+    const std::string& gpkgPath = files[RunFile::reportGpkg];
     // Every output is checked before the first is written, so a refused one
     // leaves the folder as it was.
-    for (const std::string& output : {gpkgPath, pagePath, csvPath})
-        refuseOutputOverInput(output, readFiles);
+    for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
+        refuseOutputOverInput(files[output], files.paths(readInputsBefore(output, options)));
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
-    gis::writeGeoPackage(gpkgPath, reportLayers(surveyedSet, demSet, diagnoses), crs.crs.wkt);
-    writeWhole(pagePath, reportPage(ReportInput{config.outputPrefix, surveyedSet, demSet, wetTables,
-                                                diagnoses, tolerances, crs.pageText}));
+    progress.stage("writing " + gpkgPath, 60, 85);
+    gis::writeGeoPackage(gpkgPath,
+                         withProgress(reportLayers(surveyedSet, demSet, diagnoses), progress),
+                         crs.crs.wkt);
+    progress.stage("writing " + pagePath, 85, 97);
+    writeWhole(pagePath,
+               reportPage(ReportInput{folder.config.outputPrefix, surveyedSet, demSet,
+                                      store.wetTables, diagnoses, tolerances, crs.pageText}));
+    progress.stage("writing " + csvPath, 97, 100);
     writeWhole(csvPath, sectionsCsv(diagnoses));
+    progress.finish();
 
     std::printf("Report of %zu sections written to %s\n", diagnoses.size(), pagePath.c_str());
     std::printf("Section table written to %s\n", csvPath.c_str());
@@ -124,6 +134,8 @@ int runReportProgram(const ReportOptions& options) {
         report(options);
         return std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const ReportFailure& failure) {
+        std::fprintf(stderr, "trelvane-report: %s\n", failure.message.c_str());
+    } catch (const RunFolderError& failure) {
         std::fprintf(stderr, "trelvane-report: %s\n", failure.message.c_str());
     } catch (const gis::GisError& error) {
         std::fprintf(stderr, "trelvane-report: %s\n", error.what());

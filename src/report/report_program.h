@@ -2,7 +2,7 @@
 // reads "Trelvane.txt" and the two densified files that the run wrote under
 // the output prefix, computes every section with the run's own steps, and
 // writes "report.html", "sections.csv" and the GIS layers "report.gpkg" under
-// the same prefix, the layers in the CRS that report_crs chooses. It writes
+// the same prefix (see run/run_files.h), the layers in the CRS that report_crs chooses. It writes
 // none of the run's files.
 //
 // Unlike the run, it does not stop at a section with wet width 0: it marks
@@ -17,10 +17,6 @@
 #include "report/report_options.h"
 
 namespace trelvane {
-
-constexpr const char* ReportPageName = "report.html";
-constexpr const char* SectionsCsvName = "sections.csv";
-constexpr const char* ReportGpkgName = "report.gpkg";
 
 // The program: gives the exit status, 0 when both files are written.
 int runReportProgram(const ReportOptions& options);

@@ -102,11 +102,11 @@ void fillMeasures(SectionDiagnosis& d, const SectionResult& r, const SectionProf
 }
 
 // As in the thalweg file: to the thalweg of the section numbered one lower.
-void fillThalweg(SectionDiagnosis& d, const ProfileSet& surveyedSet) {
-    d.thalweg = surveyedSet.section(d.section).thalweg;
+void fillThalweg(SectionDiagnosis& d, const SectionReading& reading) {
+    d.thalweg = reading.surveyed.thalweg;
     d.distanceToNext = 0.0;
     if (d.section == 1) return;
-    const Thalweg& next = surveyedSet.section(d.section - 1).thalweg;
+    const Thalweg& next = reading.lowerThalweg;
     d.distanceToNext = planDistance(d.thalweg.x, d.thalweg.y, next.x, next.y);
 }
 
@@ -131,18 +131,6 @@ void checkAlignment(SectionDiagnosis& d, const DiagnosisTolerances& t) {
     checkStations(d, WarningKind::demStations, d.demLine, t.stationLengthShare, "DEM");
 }
 
-SectionDiagnosis diagnose(const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                          const SectionResult& r, int32_t cs, const DiagnosisTolerances& t) {
-    SectionDiagnosis d{};
-    d.section = cs;
-    fillMeasures(d, r, surveyedSet.section(cs), demSet.section(cs));
-    fillOffsets(d, r);
-    fillThalweg(d, surveyedSet);
-    checkAlignment(d, t);
-    checkOffset(d);
-    return d;
-}
-
 }  // namespace
 
 LineLengths lineLengths(const SectionProfile& profile) {
@@ -159,13 +147,35 @@ LineLengths lineLengths(const SectionProfile& profile) {
                        length};
 }
 
+SectionDiagnosis diagnoseSection(const SectionReading& reading, const DiagnosisTolerances& t) {
+    SectionDiagnosis d{};
+    d.section = reading.section;
+    fillMeasures(d, reading.result, reading.surveyed, reading.dem);
+    fillOffsets(d, reading.result);
+    fillThalweg(d, reading);
+    checkAlignment(d, t);
+    checkOffset(d);
+    return d;
+}
+
 std::vector<SectionDiagnosis> diagnoseSections(const ProfileSet& surveyedSet,
                                                const ProfileSet& demSet,
                                                const SectionResults& results,
                                                const DiagnosisTolerances& tolerances) {
+    // The diagnosis does not look at the wet mask.
+    static const WetStationTable noWetMask{};
     std::vector<SectionDiagnosis> diagnoses;
     for (int32_t cs = 1; cs <= surveyedSet.sectionCount; ++cs) {
-        diagnoses.push_back(diagnose(surveyedSet, demSet, results.of(cs), cs, tolerances));
+        Thalweg lower = cs > 1 ? surveyedSet.section(cs - 1).thalweg : Thalweg{};
+        SectionReading reading{cs,
+                               true,
+                               cs <= demSet.sectionCount,
+                               surveyedSet.section(cs),
+                               demSet.section(cs),
+                               results.of(cs),
+                               noWetMask,
+                               lower};
+        diagnoses.push_back(diagnoseSection(reading, tolerances));
     }
     return diagnoses;
 }

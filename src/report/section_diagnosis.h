@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "offset/section_result.h"
+#include "reading/run_reading.h"
 #include "store/profile_store.h"
 
 namespace trelvane {
@@ -94,6 +95,10 @@ struct SectionDiagnosis {
 
 LineLengths lineLengths(const SectionProfile& profile);
 
+SectionDiagnosis diagnoseSection(const SectionReading& reading,
+                                 const DiagnosisTolerances& tolerances = {});
+
+// diagnoseSection of sections 1..surveyedSet.sectionCount of the run's store.
 std::vector<SectionDiagnosis> diagnoseSections(const ProfileSet& surveyedSet,
                                                const ProfileSet& demSet,
                                                const SectionResults& results,

@@ -41,10 +41,10 @@ SectionSlot sectionSlot(const SectionProfile& section, double offset) {
 }
 
 void writeOffsetCsv(const ProfileSet& surveyedSet, const SectionResults& results,
-                    const std::string& offsetCsvPath, TextFile& output) {
-    writeConsoleLine("Writing Cross-section file with offset in " + offsetCsvPath);
+                    const std::string& path, TextFile& output) {
+    writeConsoleLine("Writing Cross-section file with offset in " + path);
     checkIoResult();
-    createForWriting(output, offsetCsvPath);
+    createForWriting(output, path);
     checkIoResult();
     writeText(output, "River, Reach, XS, X,Y, Z");
     endLine(output);

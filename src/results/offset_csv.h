@@ -41,6 +41,6 @@ struct SectionSlot {
 SectionSlot sectionSlot(const SectionProfile& section, double offset);
 
 void writeOffsetCsv(const ProfileSet& surveyedSet, const SectionResults& results,
-                    const std::string& offsetCsvPath, TextFile& output);
+                    const std::string& path, TextFile& output);
 
 }  // namespace trelvane

@@ -24,9 +24,7 @@ void writeThalwegLine(TextFile& output, int32_t cs, const Thalweg& t, double dis
 
 }  // namespace
 
-void writeThalwegFile(const ProfileSet& surveyedSet, const std::string& outputPrefix,
-                      TextFile& output) {
-    std::string path = outputPrefix + "thalweg.out";
+void writeThalwegFile(const ProfileSet& surveyedSet, const std::string& path, TextFile& output) {
     // Created before its console line: a failed creation shows no line.
     createForWriting(output, path);
     checkIoResult();

@@ -14,7 +14,6 @@
 
 namespace trelvane {
 
-void writeThalwegFile(const ProfileSet& surveyedSet, const std::string& outputPrefix,
-                      TextFile& output);
+void writeThalwegFile(const ProfileSet& surveyedSet, const std::string& path, TextFile& output);
 
 }  // namespace trelvane

@@ -23,7 +23,6 @@ void readRunConfig(RunConfig& config) {
     config.outputPrefix = readConfigLine(file);
     config.surveyedFileName = readConfigLine(file);
     config.demFileName = readConfigLine(file);
-    config.offsetCsvPath = config.outputPrefix + "offset.csv";
     closeFile(file);
     checkIoResult();
 }

@@ -2,7 +2,6 @@
 
 #include <new>
 #include <string>
-#include <utility>
 
 #include "offset/dem_analysis.h"
 #include "offset/offsets.h"
@@ -11,6 +10,7 @@
 #include "results/offset_csv.h"
 #include "results/thalweg_file.h"
 #include "run/error_report.h"
+#include "run/run_files.h"
 #include "run/run_state.h"
 #include "store/densified_loading.h"
 #include "textio/console.h"
@@ -30,44 +30,27 @@ void pauseChecked() {
     checkIoResult();
 }
 
-std::string surveyedDensifiedPath(const RunConfig& config) {
-    return config.outputPrefix + "SURVEYED_interpolated.out";
-}
-
-std::string demDensifiedPath(const RunConfig& config) {
-    return config.outputPrefix + "DEM_interpolated.out";
-}
-
-// No output of the run may write over the files it reads: "Trelvane.txt",
-// read again before the result files, and both input point files, the DEM one
-// before it is read too.
-void guardRunInputs(TextFile& output, const RunConfig& config) {
-    output.guardedInputs = {RunConfigFileName, config.inputPrefix + config.surveyedFileName,
-                            config.inputPrefix + config.demFileName};
-}
-
-// A densified file is an input from its creation on: the run reads it back and
-// holds it open to the end, and trelvane-report reads it after the run.
-void guardDensifiedFile(TextFile& output, std::string path) {
-    output.guardedInputs.push_back(std::move(path));
+// No output of the run may write over a file that it reads: the guard of every
+// creation holds what counts as an input before that output.
+void guardInputsBefore(RunFile output, const RunFiles& files, TextFile& file) {
+    file.guardedInputs = files.paths(inputsBefore(output));
 }
 
 }  // namespace
 
 void runSteps(RunState& state) {
-    RunConfig& config = state.config;
-    readRunConfig(config);
-    guardRunInputs(state.outputFile, config);
-    densifyPointFile(config.inputPrefix + config.surveyedFileName, surveyedDensifiedPath(config),
+    readRunConfig(state.config);
+    const RunFiles files(state.config);
+    guardInputsBefore(RunFile::surveyedDensified, files, state.outputFile);
+    densifyPointFile(files[RunFile::surveyedInput], files[RunFile::surveyedDensified],
                      state.outputFile, state.threads);
-    guardDensifiedFile(state.outputFile, surveyedDensifiedPath(config));
-    densifyPointFile(config.inputPrefix + config.demFileName, demDensifiedPath(config),
-                     state.outputFile, state.threads);
-    guardDensifiedFile(state.outputFile, demDensifiedPath(config));
-    openDensifiedFile(state.surveyedDensifiedFile, surveyedDensifiedPath(config));
-    openDensifiedFile(state.demDensifiedFile, demDensifiedPath(config));
-    writeConsoleLineChecked("Reading " + config.inputPrefix + config.surveyedFileName);
-    writeConsoleLineChecked("Reading " + config.inputPrefix + config.demFileName);
+    guardInputsBefore(RunFile::demDensified, files, state.outputFile);
+    densifyPointFile(files[RunFile::demInput], files[RunFile::demDensified], state.outputFile,
+                     state.threads);
+    openDensifiedFile(state.surveyedDensifiedFile, files[RunFile::surveyedDensified]);
+    openDensifiedFile(state.demDensifiedFile, files[RunFile::demDensified]);
+    writeConsoleLineChecked("Reading " + files[RunFile::surveyedInput]);
+    writeConsoleLineChecked("Reading " + files[RunFile::demInput]);
     writeConsoleLineChecked("Press a key to continue...");
     pauseChecked();
     loadProfileSet(state.surveyedDensifiedFile, state.surveyedSet, true, state.threads);
@@ -76,12 +59,18 @@ void runSteps(RunState& state) {
                        state.threads);
     alignSurveyedSections(state.surveyedSet, state.demSet, state.results, state.wetTables,
                           state.threads);
-    computeOffsets(state.surveyedSet, state.results, config.outputPrefix, state.outputFile);
+    guardInputsBefore(RunFile::corrections, files, state.outputFile);
+    computeOffsets(state.surveyedSet, state.results, files[RunFile::corrections], state.outputFile);
     // The result files take their paths from the configuration as it is now,
-    // which the user may have changed during the first pause.
-    readRunConfig(config);
-    writeOffsetCsv(state.surveyedSet, state.results, config.offsetCsvPath, state.outputFile);
-    writeThalwegFile(state.surveyedSet, config.outputPrefix, state.outputFile);
+    // which the user may have changed during the first pause; their inputs
+    // stay the files that the run read.
+    readRunConfig(state.config);
+    const RunFiles resultFiles(state.config);
+    guardInputsBefore(RunFile::offsetCsv, files, state.outputFile);
+    writeOffsetCsv(state.surveyedSet, state.results, resultFiles[RunFile::offsetCsv],
+                   state.outputFile);
+    guardInputsBefore(RunFile::thalweg, files, state.outputFile);
+    writeThalwegFile(state.surveyedSet, resultFiles[RunFile::thalweg], state.outputFile);
     writeConsoleLineChecked("");
     writeConsoleLineChecked("End of program, press any key...");
     pauseChecked();

@@ -10,12 +10,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
 
 namespace trelvane {
 
 constexpr int32_t MaxSections = 2000;
 constexpr int32_t MaxPointsPerSection = 10000;
+
+// The most points a section of an input point file may have: each segment
+// between two of them becomes DensifySteps steps in the store, so n points
+// take (n - 1) * DensifySteps + 1 of its places.
+constexpr int32_t MaxInputPointsPerSection = (MaxPointsPerSection - 1) / DensifySteps + 1;
+static_assert((MaxInputPointsPerSection - 1) * DensifySteps + 1 <= MaxPointsPerSection &&
+              MaxInputPointsPerSection * DensifySteps + 1 > MaxPointsPerSection);
 
 // Every minimum search starts above any level of the system.
 constexpr double MinimumSearchStart = 1e9;

@@ -164,9 +164,26 @@ const Case Cases[] = {
      },
      plus({"--section-field", "code", "--cut-lines", "cuts.geojson"}), 1,
      "cuts.geojson, layer cuts: the cut line for section 1 (id a) has fewer than 2 points"},
-    {"a cut line leaving the raster", nullptr, plus({"--extend", "12.5"}), 1,
-     "dem.tif: the cut line of section 1 (id XS-B) leaves the raster by up to 2.500 m (first "
+    {"a surveyed line leaving the raster", nullptr, plus({"--extend", "12.5"}), 1,
+     "dem.tif: the DEM line of section 1 (id XS-B) leaves the raster by up to 2.500 m (first "
      "outside at station 0.000, x 499997.500, y 6100040.000)"},
+    {"a cut line leaving the raster",
+     [](const TempFolder& f) {
+         f.write("cuts.geojson", projectedGeoJson({lineAt(6100040, R"("name": "XS-B")"),
+                                                   lineAt(6100020, R"("name": "XS-A")")}));
+     },
+     plus({"--cut-lines", "cuts.geojson", "--section-field", "name", "--extend", "12.5"}), 1,
+     "dem.tif: the cut line of section 1 (id XS-B) leaves the raster by up to 2.500 m"},
+    {"a survey file that is not there",
+     nullptr,
+     {"--survey", "xs.gpkg", "--dem", "dem.tif"},
+     1,
+     "trelvane-prepare: xs.gpkg: cannot open as a vector file: no such file"},
+    {"a DEM file that is not there",
+     nullptr,
+     {"--survey", "xs.geojson", "--dem", "dem.tiff"},
+     1,
+     "trelvane-prepare: dem.tiff: cannot open as a raster: no such file"},
     {"a nodata cell",
      [](const TempFolder& f) {
          TestRaster raster = valleyRaster();
@@ -185,7 +202,7 @@ const Case Cases[] = {
      [](const TempFolder& f) { writeValleyDem((f.path() / "dem.tif").string(), 4326); }, Plain, 1,
      "the coordinates would be written in WGS 84 (EPSG:4326), whose plan units are degrees"},
     {"a spacing too fine for 500 points", nullptr, plus({"--spacing", "0.1"}), 1,
-     "section 1 (id XS-B): a spacing of 0.100 m gives 801 DEM points along its cut line of 80.000 "
+     "section 1 (id XS-B): a spacing of 0.100 m gives 801 DEM points along its DEM line of 80.000 "
      "m, more than 500"},
     {"a GeoJSON in metres without its CRS",
      [](const TempFolder& f) {
@@ -195,8 +212,17 @@ const Case Cases[] = {
     {"an output folder in a missing folder", nullptr, plus({"--out", "no/river"}), 1,
      "no/river: the output folder's parent no does not exist"},
     {"no --survey", nullptr, {"--dem", "dem.tif"}, 2, "--survey is required"},
-    {"a negative spacing", nullptr, plus({"--spacing", "-1"}), 2, "--spacing"},
-    {"an unknown option", nullptr, plus({"--dem-band", "1"}), 2, "--dem-band"},
+    {"a negative spacing", nullptr, plus({"--spacing", "-1"}), 2, "--spacing: -1 is not above 0"},
+    {"a decimal comma", nullptr, plus({"--spacing", "0,5"}), 2,
+     "--spacing: 0,5 is not a number; use a point (0.5)"},
+    {"a band that is no count", nullptr, plus({"--band", "one"}), 2,
+     "--band: one is not a whole number"},
+    {"an unknown option", nullptr, plus({"--dem-band", "1"}), 2, "unknown option --dem-band"},
+    {"a mistyped option named before the missing one",
+     nullptr,
+     {"--servey", "xs.geojson", "--dem", "dem.tif"},
+     2,
+     "trelvane-prepare: unknown option --servey; did you mean --survey?\nRun with --help"},
 };
 
 TEST(PrepareBadInput, EachGivesItsMessageAndStatusAndChangesNothing) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "gis/progress_output.h"
 #include "prepare/prepare_fixture.h"
 
 namespace trelvane::testing {
@@ -245,6 +246,28 @@ TEST(PrepareProgram, TheBundledGisExampleRunsAsTheREADMEShowsIt) {
     }
     EXPECT_EQ(1u, notes) << corrections;
     EXPECT_NE(std::string::npos, corrections.find("\r\n   5  -0.")) << corrections;
+}
+
+TEST(PrepareProgram, ProgressLinesRiseBeforeTheSameSummaryAndFiles) {
+    TempFolder folder;
+    std::string example = std::string(TRELVANE_EXAMPLES_DIR) + "/river-gis/";
+    std::vector<std::string> arguments{
+        "--survey", example + "sections.geojson", "--dem", example + "dem.tif", "--out", "river"};
+    fs::create_directories(folder.path() / "plain");
+    fs::create_directories(folder.path() / "told");
+    CommandResult plain = runPrepareProgram(arguments, folder.path() / "plain");
+    arguments.push_back("--progress");
+    CommandResult told = runPrepareProgram(arguments, folder.path() / "told");
+    expectDone(plain);
+    expectDone(told);
+    ProgressOutput output = splitProgress(told.standardOutput);
+    EXPECT_EQ(plain.standardOutput, output.rest);
+    EXPECT_EQ(plain.standardError, told.standardError);
+    expectRisingProgress(output.progress, "reading the survey");
+    for (const std::string& name : Written) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(folder.read("plain/river/" + name), folder.read("told/river/" + name));
+    }
 }
 
 }  // namespace

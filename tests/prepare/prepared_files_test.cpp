@@ -25,7 +25,7 @@ TEST(PreparedFiles, PointFilesCarryTheRunsRecordDigits) {
 }
 
 TEST(PreparedFiles, ConfigurationAndSectionIndex) {
-    EXPECT_EQ("\r\nout/\r\nsurveyed.txt\r\ndem.txt\r\n", runConfigText());
+    EXPECT_EQ("\r\nout/\r\nsurveyed.txt\r\ndem.txt\r\n", runConfigText(preparedRunConfig()));
     EXPECT_EQ(
         "number,source_id,points,plan_length\r\n"
         "1,\"XS,1\",14,52.250\r\n"

@@ -1,7 +1,10 @@
 #include "prepare/staged_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "gis/gis_error.h"
 #include "prepare/prepared_files.h"
@@ -67,6 +70,24 @@ TEST(StagedFolder, WithoutACommitNothingStays) {
         stageTwoFiles(staged);
     }
     EXPECT_TRUE(fs::is_empty(parent.path()));
+}
+
+TEST(StagedFolder, AStoppingSignalWhileStagingLeavesTheFolderAsItWas) {
+    TempFolder folder;
+    folder.write("a.txt", "old a");
+    pid_t child = ::fork();
+    if (child == 0) {
+        StagedFolder staged(folder.path(), {});
+        stageTwoFiles(staged);
+        ::raise(SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(SIGTERM, WTERMSIG(status));
+    EXPECT_EQ((Files{"a.txt"}), folder.files());
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
 }
 
 TEST(StagedFolder, RefusesToReplaceInputsFoldersOrFiles) {

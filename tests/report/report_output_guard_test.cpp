@@ -10,9 +10,7 @@
 
 #include "gis/crs_definition.h"
 #include "report/command_run.h"
-#include "report/report_crs.h"
 #include "report/report_files.h"
-#include "report/report_program.h"
 #include "support/program_run.h"
 
 namespace trelvane {
@@ -26,12 +24,10 @@ TEST(ReportOutputGuard, AnOutputLinkedToAFileItReadsEndsTheReportWithNothingWrit
     TempFolder run;
     testing::copyExample(run.path());
     ASSERT_EQ(0, runTrelvane(run).exitStatus);
-    run.write(CrsFileName, gis::crsFromUserInput("EPSG:25832").wkt);
-    const std::string outputs[] = {std::string("out/") + ReportPageName,
-                                   std::string("out/") + SectionsCsvName,
-                                   std::string("out/") + ReportGpkgName};
+    run.write("crs.wkt", gis::crsFromUserInput("EPSG:25832").wkt);
+    const std::string outputs[] = {"out/report.html", "out/sections.csv", "out/report.gpkg"};
     const std::string readFiles[] = {"Trelvane.txt", "out/SURVEYED_interpolated.out",
-                                     "out/DEM_interpolated.out", CrsFileName};
+                                     "out/DEM_interpolated.out", "crs.wkt"};
     for (const std::string& output : outputs) {
         for (const std::string& target : readFiles) {
             for (bool symbolic : {true, false}) {

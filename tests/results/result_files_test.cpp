@@ -34,7 +34,7 @@ struct ResultFiles : ::testing::Test {
         return folder.read("offset.csv");
     }
     std::string thalweg() {
-        writeThalwegFile(*surveyed, folder.path().string() + "/", output);
+        writeThalwegFile(*surveyed, (folder.path() / "thalweg.out").string(), output);
         return folder.read("thalweg.out");
     }
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "run/run_files.h"
 #include "support/program_run.h"
 #include "textio/run_error.h"
 
@@ -29,24 +30,29 @@ TEST(RunConfig, TakesTheLinesAsTheyAre) {
         const char* name;
         std::string bytes;
         RunConfig expected;
+        std::string offsetCsv;  // the output prefix joined to the name
     } cases[] = {
         {"CR LF lines",
          "in/\r\nout/\r\ns.txt\r\nd.txt\r\n",
-         {"in/", "out/", "s.txt", "d.txt", "out/offset.csv"}},
+         {"in/", "out/", "s.txt", "d.txt"},
+         "out/offset.csv"},
         {"mixed line ends, no final one",
          "in/\nout/\r\ns.txt\nd.txt",
-         {"in/", "out/", "s.txt", "d.txt", "out/offset.csv"}},
-        {"trailing blank kept", "\r\nout \r\ns\r\nd\r\n", {"", "out ", "s", "d", "out offset.csv"}},
+         {"in/", "out/", "s.txt", "d.txt"},
+         "out/offset.csv"},
+        {"trailing blank kept", "\r\nout \r\ns\r\nd\r\n", {"", "out ", "s", "d"}, "out offset.csv"},
         {"Ctrl-Z at the start of line 3",
          "a\r\nb\r\n\x1arest\r\nignored\r\n",
-         {"a", "b", "", "rest", "boffset.csv"}},
-        {"empty file", "", {"", "", "", "", "offset.csv"}},
-        {"two lines", "a\r\nrun1\r\n", {"a", "run1", "", "", "run1offset.csv"}},
-        {"lone CR dropped", "a\rb\r\nc\r\nd\r\ne\r\n", {"ab", "c", "d", "e", "coffset.csv"}},
-        {"fifth line ignored", "a\nb\nc\nd\nfifth\n", {"a", "b", "c", "d", "boffset.csv"}},
+         {"a", "b", "", "rest"},
+         "boffset.csv"},
+        {"empty file", "", {"", "", "", ""}, "offset.csv"},
+        {"two lines", "a\r\nrun1\r\n", {"a", "run1", "", ""}, "run1offset.csv"},
+        {"lone CR dropped", "a\rb\r\nc\r\nd\r\ne\r\n", {"ab", "c", "d", "e"}, "coffset.csv"},
+        {"fifth line ignored", "a\nb\nc\nd\nfifth\n", {"a", "b", "c", "d"}, "boffset.csv"},
         {"byte-order mark kept",
          "\xEF\xBB\xBFin/\nb\nc\nd\n",
-         {"\xEF\xBB\xBFin/", "b", "c", "d", "boffset.csv"}},
+         {"\xEF\xBB\xBFin/", "b", "c", "d"},
+         "boffset.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,7 +61,7 @@ TEST(RunConfig, TakesTheLinesAsTheyAre) {
         EXPECT_EQ(c.expected.outputPrefix, config.outputPrefix);
         EXPECT_EQ(c.expected.surveyedFileName, config.surveyedFileName);
         EXPECT_EQ(c.expected.demFileName, config.demFileName);
-        EXPECT_EQ(c.expected.offsetCsvPath, config.offsetCsvPath);
+        EXPECT_EQ(c.offsetCsv, RunFiles(config)[RunFile::offsetCsv]);
     }
 }
 

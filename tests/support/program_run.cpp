@@ -103,7 +103,11 @@ struct Pipe {
         ::signal(SIGXFSZ, SIG_IGN);
     }
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execl(TRELVANE_BINARY, "trelvane", static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>("trelvane")};
+    for (const std::string& argument : options.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TRELVANE_BINARY, argv.data());
     ::_exit(127);
 }
 

@@ -45,6 +45,8 @@ struct RunOptions {
     // Environment variables set for the program alone, say
     // {"TRELVANE_THREADS", "4"}.
     std::map<std::string, std::string> environment;
+    // Command-line arguments after the program's name (the run reads none).
+    std::vector<std::string> arguments;
 };
 
 // Runs the program in folder with the given standard input and captures its

@@ -1,0 +1,33 @@
+// trelvane-report --progress: the same files and console lines, after
+// progress lines that rise to "100% done".
+#include <gtest/gtest.h>
+
+#include "gis/progress_output.h"
+#include "report/command_run.h"
+#include "report/report_files.h"
+#include "support/program_run.h"
+
+namespace trelvane::testing {
+namespace {
+
+TEST(ReportProgress, ProgressLinesRiseBeforeTheSameConsoleAndFiles) {
+    TempFolder plainFolder;
+    TempFolder toldFolder;
+    for (const TempFolder* folder : {&plainFolder, &toldFolder}) {
+        copyExample(folder->path());
+        ASSERT_EQ(0, runTrelvane(*folder).exitStatus);
+    }
+    CommandResult plain = runReport(plainFolder.path());
+    CommandResult told = runCommand({TRELVANE_REPORT_BINARY, "--progress"}, toldFolder.path());
+    ASSERT_EQ(0, plain.exitStatus) << plain.standardError;
+    ASSERT_EQ(0, told.exitStatus) << told.standardError;
+    ProgressOutput output = splitProgress(told.standardOutput);
+    EXPECT_EQ(plain.standardOutput, output.rest);
+    EXPECT_EQ("", told.standardError);
+    expectRisingProgress(output.progress, "reading the run's files");
+    for (const char* name : {"out/report.html", "out/sections.csv"})
+        EXPECT_EQ(plainFolder.read(name), toldFolder.read(name)) << name;
+}
+
+}  // namespace
+}  // namespace trelvane::testing
