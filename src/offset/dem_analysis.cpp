@@ -56,7 +56,7 @@ void analyseDemSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
         findMinimumLevel(surveyedSet.section(s), demSet.section(s), results.of(s));
     }
     for (int32_t s = 1; s <= n; ++s) findEnds(demSet.section(s), results.of(s));
-    SectionWalk walk(n, sectionWalkThreads(pointsOf(demSet, n), threads));
+    SectionWalk walk(n, pointsOf(demSet, n), threads);
     walk.run([&](int32_t s, unsigned) {
         measureWetSegments(demSet.section(s), results.of(s), wetTables.of(s));
     });

@@ -61,15 +61,20 @@ void walkLane(std::atomic<int32_t>& next, int32_t n, unsigned worker, const Sect
     }
 }
 
-}  // namespace
-
-unsigned sectionWalkThreads(std::size_t pointCount, const RunThreads& threads) {
+unsigned threadsWorthIt(std::size_t pointCount, const RunThreads& threads) {
     const std::size_t piece = threads.chunkBytesOr(DefaultWorkBytes) / TypicalPointRecordBytes;
     return pointCount >= piece ? threads.count : 1;
 }
 
+}  // namespace
+
 SectionWalk::SectionWalk(int32_t n, unsigned threads)
     : n_(n), pool_(threads >= 2 && n >= 2 ? threads : 0, "walking") {}
+
+SectionWalk::SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& threads)
+    : SectionWalk(n, threadsWorthIt(pointCount, threads)) {
+    pathLog_ = &threads;
+}
 
 void SectionWalk::run(const SectionStep& step) {
     if (pool_.workers() == 0) {
@@ -88,6 +93,7 @@ void SectionWalk::run(const SectionStep& step) {
         pool_.submit([&, w] { walkLane(next, n_, w, step, *marks); });
     }
     pool_.waitForJobs();
+    if (pathLog_ != nullptr) notePathOnThreads(*pathLog_, "walk");
     redoInOrder(n_, step, *marks);
 }
 

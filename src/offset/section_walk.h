@@ -27,14 +27,14 @@ namespace trelvane {
 
 using SectionStep = std::function<void(int32_t section, unsigned worker)>;
 
-// The threads worth a walk over `pointCount` points in all: threads.count
-// when they make at least one piece of work (a chunk's worth of densified
-// records), else 1.
-unsigned sectionWalkThreads(std::size_t pointCount, const RunThreads& threads);
-
 class SectionWalk {
   public:
-    // A walk of sections 1..n on `threads` workers; 1 is the plain loop.
+    // A walk of sections 1..n whose steps go over `pointCount` points in
+    // all: on threads.count workers when those points make at least one
+    // piece of work (a chunk's worth of densified records), else the plain
+    // loop. Each run on threads is noted in the path log.
+    SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& threads);
+    // On `threads` workers; 1 is the plain loop.
     SectionWalk(int32_t n, unsigned threads);
 
     // The workers that steps are handed, at least 1: fewer than asked when
@@ -46,6 +46,7 @@ class SectionWalk {
 
   private:
     int32_t n_;
+    const RunThreads* pathLog_ = nullptr;
     WorkerPool pool_;
 };
 

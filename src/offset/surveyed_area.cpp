@@ -120,7 +120,7 @@ void alignSurveyedSections(const ProfileSet& surveyedSet, const ProfileSet& demS
                            SectionResults& results, const WetStationTables& wetTables,
                            const RunThreads& threads) {
     int32_t n = surveyedSet.sectionCount;
-    SectionWalk walk(n, sectionWalkThreads(pointsOf(surveyedSet, n), threads));
+    SectionWalk walk(n, pointsOf(surveyedSet, n), threads);
     walk.run(
         [&](int32_t s, unsigned) { findNearestPoints(surveyedSet.section(s), results.of(s)); });
     // One running maximum per worker of the walk.

@@ -1,8 +1,11 @@
 #include "parallel/run_threads.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace trelvane {
 
@@ -36,7 +39,19 @@ RunThreads readRunThreads() {
     }
     threads.chunkBytes =
         parseCountSetting(std::getenv("TRELVANE_CHUNK_BYTES"), std::size_t{1} << 40);
+    const char* pathLog = std::getenv("TRELVANE_PATH_LOG");
+    if (pathLog != nullptr) threads.pathLog = pathLog;
     return threads;
+}
+
+void notePathOnThreads(const RunThreads& threads, const char* step) {
+    if (threads.pathLog.empty()) return;
+    int fd = ::open(threads.pathLog.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    std::string line = std::string(step) + "\n";
+    ssize_t written = ::write(fd, line.data(), line.size());
+    (void)written;
+    ::close(fd);
 }
 
 }  // namespace trelvane

@@ -48,6 +48,7 @@ void densifyPointFile(std::string_view inputPath, std::string_view outputPath, T
 
     ParallelDensifySettings settings{threads.count, threads.chunkBytesOr(DefaultDensifyChunkBytes)};
     if (mayDensifyInParallel(input, output, settings)) {
+        notePathOnThreads(threads, "densify");
         densifyRecordsInParallel(input, output, settings);
     } else {
         densifyRecords(input, output);

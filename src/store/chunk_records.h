@@ -15,6 +15,11 @@
 // file (too few for the line reader's lookahead), or a chunk whose arithmetic
 // raised a floating-point flag, which keeps none of its records. Records of
 // section 0 are read and left out, as the store leaves them out.
+//
+// Twenty lines "  7 1.5 2.5 3.5 4.5\r\n" of 21 bytes in chunks of 100: chunk 0
+// reads 0..105 (five records, complete: the line that crosses byte 100 is
+// its own), chunk 1 reads 105..210, and chunk 3 starts at 315 and stops at
+// 357, behind which fewer bytes than the line reader looks ahead remain.
 
 #pragma once
 

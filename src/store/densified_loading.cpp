@@ -47,8 +47,13 @@ void loadProfileSet(TextFile& file, ProfileSet& set, bool keepThalweg, const Run
     }
     const std::size_t chunkBytes = threads.chunkBytesOr(DefaultLoadChunkBytes);
     const std::size_t stretch = chunkBytes / SequentialStretchLineBytes + 1;
+    bool noted = false;
     do {
-        loadPlainRecordsInParallel(file, set, keepThalweg, state, threads.count, chunkBytes);
+        if (loadPlainRecordsInParallel(file, set, keepThalweg, state, threads.count, chunkBytes) &&
+            !noted) {
+            notePathOnThreads(threads, "load");
+            noted = true;
+        }
     } while (loadRecordsInOrder(file, set, keepThalweg, state, stretch));
 }
 
