@@ -88,6 +88,9 @@ void openForReading(TextFile& file, std::string_view path);  // "" is standard i
 // emptied: ioResult becomes 5, access denied, and the check's report says
 //   Output file out/thalweg.out is also an input of this run.
 // A path that does not exist yet is no input, whatever the guarded files.
+// A creation is a statement of its own, checked at once: the refusal's
+// message waits beside ioResult for that check, and would be shown with the
+// code of any other failure that came before it.
 void createForWriting(TextFile& file, std::string_view path);
 void closeFile(TextFile& file);
 
