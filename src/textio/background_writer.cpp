@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace trelvane {
 
@@ -23,8 +24,12 @@ std::size_t firstLineLength(const char* bytes, std::size_t length) {
 
 }  // namespace
 
-BackgroundWriter::BackgroundWriter(TextFile& file)
-    : file_(file), fd_(file.fd), owned_{file.buffer}, thread_(1, "writing") {
+BackgroundWriter::BackgroundWriter(TextFile& file, WriterHooks hooks)
+    : file_(file),
+      fd_(file.fd),
+      hooks_(std::move(hooks)),
+      owned_{file.buffer},
+      thread_(1, "writing") {
     if (started()) thread_.submit([this] { work(); });
 }
 
@@ -123,7 +128,9 @@ void BackgroundWriter::work() {
         } else {
             ++writing_;
             lock.unlock();
+            if (hooks_.beforeWrite) hooks_.beforeWrite();
             writeOut(buffer);
+            if (hooks_.afterWrite) hooks_.afterWrite();
             lock.lock();
             --writing_;
         }

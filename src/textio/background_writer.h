@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,9 +34,16 @@
 
 namespace trelvane {
 
+// For tests that force an order of the two threads: run on the writer
+// thread just before and just after the write(2) calls of each buffer.
+struct WriterHooks {
+    std::function<void()> beforeWrite;
+    std::function<void()> afterWrite;
+};
+
 class BackgroundWriter {
   public:
-    explicit BackgroundWriter(TextFile& file);
+    explicit BackgroundWriter(TextFile& file, WriterHooks hooks = {});
     // Whether it has its thread; without one, the caller writes the buffers out itself.
     bool started() const { return thread_.workers() == 1; }
     // Waits for the writes handed over; the file keeps its buffer and position.
@@ -63,6 +71,7 @@ class BackgroundWriter {
 
     TextFile& file_;
     int fd_;
+    const WriterHooks hooks_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<HandedBuffer> queue_;
