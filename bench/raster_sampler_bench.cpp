@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "gis/block_cache.h"
+#include "gis/gdal_registration.h"
 #include "gis/raster_sampler.h"
 
 namespace trelvane::gis {
@@ -47,7 +48,7 @@ float surface(int column, int row) {
 }
 
 void writeTiledRaster(const std::string& path) {
-    GDALAllRegister();
+    gis::registerGdal();
     const char* options[] = {"TILED=YES", "BLOCKXSIZE=256", "BLOCKYSIZE=256", "BIGTIFF=IF_SAFER",
                              nullptr};
     GDALDatasetH dataset = GDALCreate(GDALGetDriverByName("GTiff"), path.c_str(), Side, Side, 1,

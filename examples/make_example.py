@@ -16,12 +16,16 @@ ground, so its offset comes out slightly negative and is set to zero in the run.
 The profile code is shared with bench/make_input.py, which builds inputs of any
 size from it; the example draws from its own seed, so its data stay as committed.
 
+river/crs.wkt names the coordinates' CRS (ETRS89 / UTM zone 32N, EPSG:25832)
+as trelvane-prepare writes it, so that trelvane-report's GIS layers open in
+place.
+
 river-gis/ holds the same surveyed sections as a GeoJSON file of 3D lines
 (sections.geojson, EPSG:25832, with the section number in the field "section")
 and a small tiled GeoTIFF DEM of the reach in 1 m cells (dem.tif), blended
 between the sections' DEM grounds, whose channel stops at the water surface.
-Writing it needs GDAL's Python bindings (Debian: python3-gdal); without them
-only river/ is made.
+Writing it, and river/crs.wkt, needs GDAL's Python bindings (Debian:
+python3-gdal); without them only river/'s point files are made.
 
 usage: make_example.py [OUTDIR [GISDIR]]
 """
@@ -356,12 +360,22 @@ def write_dem(path, sections):
     dataset.FlushCache()
 
 
-def write_gis_example(gisdir, sections, surveyed_texts):
+def write_crs_file(path):
+    from osgeo import osr
+    crs = osr.SpatialReference()
+    crs.ImportFromEPSG(REACH_EPSG)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(crs.ExportToWkt(["FORMAT=WKT2_2019"]) + "\n")
+
+
+def write_gis_example(outdir, gisdir, sections, surveyed_texts):
     try:
         import osgeo  # noqa: F401
     except ImportError:
-        print("GDAL's Python bindings are missing (python3-gdal): %s not written" % gisdir)
+        print("GDAL's Python bindings are missing (python3-gdal): %s and %s not written"
+              % (gisdir, outdir / "crs.wkt"))
         return
+    write_crs_file(outdir / "crs.wkt")
     gisdir.mkdir(parents=True, exist_ok=True)
     with open(gisdir / "sections.geojson", "w", encoding="ascii", newline="\n") as f:
         json.dump(survey_geojson(sections, surveyed_texts), f, indent=None)
@@ -392,7 +406,7 @@ def main():
     write_point_file(outdir / "surveyed.txt", surveyed)
     write_point_file(outdir / "dem.txt", dem)
     write_run_config(outdir / "Trelvane.txt", "out/", "surveyed.txt", "dem.txt")
-    write_gis_example(gisdir, sections, surveyed)
+    write_gis_example(outdir, gisdir, sections, surveyed)
 
 
 if __name__ == "__main__":

@@ -100,7 +100,7 @@ void requireSpatialReference(const std::string& text, const std::string& role,
 
 std::string wktOf(const OGRSpatialReference& crs) {
     char* wkt = nullptr;
-    const char* const options[] = {"FORMAT=WKT2_2019", nullptr};
+    const char* const options[] = {"FORMAT=WKT2_2019", "MULTILINE=NO", nullptr};
     std::string text;
     if (crs.exportToWkt(&wkt, options) == OGRERR_NONE && wkt != nullptr) text = wkt;
     CPLFree(wkt);

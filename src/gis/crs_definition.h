@@ -54,7 +54,8 @@ bool readSpatialReference(const std::string& text, OGRSpatialReference& crs);
 void requireSpatialReference(const std::string& text, const std::string& role,
                              OGRSpatialReference& crs);
 
-// The WKT 2 of a CRS that GDAL holds; "" when GDAL cannot write it.
+// The WKT 2 of a CRS that GDAL holds, on one line; "" when GDAL cannot
+// write it. Every WKT that the programs keep or write comes from here.
 std::string wktOf(const OGRSpatialReference& crs);
 
 }  // namespace trelvane::gis

@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "gis/raster_sampler.h"
+#include "gis/plan_point.h"
 
 class OGRCoordinateTransformation;
 

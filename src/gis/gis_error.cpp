@@ -30,8 +30,4 @@ std::string whyNotOpened(const std::string& path, const char* kind) {
     return std::string("not a ") + kind + " format that GDAL reads";
 }
 
-void registerGdal() {
-    GDALAllRegister();
-}
-
 }  // namespace trelvane::gis

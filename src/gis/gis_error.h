@@ -24,7 +24,4 @@ std::string lastGdalMessage();
 // "not a <kind> format that GDAL reads" (kind "raster" or "vector").
 std::string whyNotOpened(const std::string& path, const char* kind);
 
-// Registers GDAL's drivers; safe to call more than once.
-void registerGdal();
-
 }  // namespace trelvane::gis

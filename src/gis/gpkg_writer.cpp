@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 #include "gis/quiet_gdal_errors.h"
 

@@ -11,6 +11,7 @@
 
 #include "gis/block_cache.h"
 #include "gis/crs_definition.h"
+#include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 #include "gis/quiet_gdal_errors.h"
 
@@ -22,10 +23,6 @@ namespace {
 // that a point put exactly on the border is not lost to the rounding of the
 // inverse geotransform.
 constexpr double BorderTolerance = 1e-9;
-
-struct DatasetClose {
-    void operator()(GDALDatasetH dataset) const { GDALClose(dataset); }
-};
 
 PlanPoint planOf(const std::array<double, 6>& g, double pixel, double line) {
     return {g[0] + pixel * g[1] + line * g[2], g[3] + pixel * g[4] + line * g[5]};
@@ -41,9 +38,9 @@ double distanceToSegment(PlanPoint p, PlanPoint a, PlanPoint b) {
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-std::string crsWktOf(GDALDatasetH dataset) {
-    OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset);
-    return crs == nullptr ? std::string() : wktOf(*OGRSpatialReference::FromHandle(crs));
+std::string crsWktOf(const GDALDataset& dataset) {
+    const OGRSpatialReference* crs = dataset.GetSpatialRef();
+    return crs == nullptr ? std::string() : wktOf(*crs);
 }
 
 // A Float32 band holds its nodata value rounded to float, and a value
@@ -58,62 +55,50 @@ double noDataAsCell(double noData, GDALDataType type) {
 
 }  // namespace
 
-// The dataset stays open as long as the cache that reads from it.
-class RasterSampler::Dataset {
-  public:
-    explicit Dataset(GDALDatasetH handle) : handle_(handle) {}
-    GDALDatasetH handle() const { return handle_.get(); }
-
-  private:
-    std::unique_ptr<void, DatasetClose> handle_;
-};
-
 RasterSampler::RasterSampler(const std::string& path, int band, std::size_t cacheBytes) {
     const QuietGdalErrors quiet;
-    // Registering scans GDAL's plugin folders: once per process is enough.
-    if (GDALGetDriverCount() == 0) registerGdal();
-    GDALDatasetH handle =
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
-    if (handle == nullptr)
+    registerGdal();
+    dataset_ = GDALDatasetUniquePtr(GDALDataset::FromHandle(
+        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    if (!dataset_)
         throw GisError(path + ": cannot open as a raster: " + whyNotOpened(path, "raster"));
-    dataset_ = std::make_unique<Dataset>(handle);
-    const int bandCount = GDALGetRasterCount(handle);
+    const int bandCount = dataset_->GetRasterCount();
     if (band < 1 || band > bandCount)
         throw GisError(path + ": raster has no band " + std::to_string(band) + " (it has " +
                        std::to_string(bandCount) + ")");
     grid_.path = path;
     grid_.band = band;
-    readPlacement(handle);
-    GDALRasterBandH bandHandle = GDALGetRasterBand(handle, band);
-    readBandValues(bandHandle);
-    cells_ = std::make_unique<BlockCache>(bandHandle, path, cacheBytes);
+    readPlacement(*dataset_);
+    GDALRasterBand& rasterBand = *dataset_->GetRasterBand(band);
+    readBandValues(rasterBand);
+    cells_ = std::make_unique<BlockCache>(GDALRasterBand::ToHandle(&rasterBand), path, cacheBytes);
 }
 
-void RasterSampler::readPlacement(GDALDatasetH handle) {
+void RasterSampler::readPlacement(GDALDataset& dataset) {
     const std::string& path = grid_.path;
-    grid_.columns = GDALGetRasterXSize(handle);
-    grid_.rows = GDALGetRasterYSize(handle);
-    if (GDALGetGeoTransform(handle, grid_.geoTransform.data()) != CE_None)
+    grid_.columns = dataset.GetRasterXSize();
+    grid_.rows = dataset.GetRasterYSize();
+    if (dataset.GetGeoTransform(grid_.geoTransform.data()) != CE_None)
         throw GisError(path + ": raster has no geotransform (it is not georeferenced)");
     if (!GDALInvGeoTransform(grid_.geoTransform.data(), inverse_.data()))
         throw GisError(path +
                        ": raster's geotransform cannot be inverted (its cells have no area)");
     const auto& g = grid_.geoTransform;
     grid_.smallerCellSize = std::min(std::hypot(g[1], g[4]), std::hypot(g[2], g[5]));
-    grid_.crsWkt = crsWktOf(handle);
+    grid_.crsWkt = crsWktOf(dataset);
 }
 
-void RasterSampler::readBandValues(GDALRasterBandH band) {
+void RasterSampler::readBandValues(GDALRasterBand& band) {
     int hasNoData = 0;
-    const double noData = GDALGetRasterNoDataValue(band, &hasNoData);
+    const double noData = band.GetNoDataValue(&hasNoData);
     if (hasNoData) {
         grid_.noData = noData;
-        noDataAsCell_ = noDataAsCell(noData, GDALGetRasterDataType(band));
+        noDataAsCell_ = noDataAsCell(noData, band.GetRasterDataType());
     }
     int hasScale = 0;
     int hasOffset = 0;
-    const double scale = GDALGetRasterScale(band, &hasScale);
-    const double offset = GDALGetRasterOffset(band, &hasOffset);
+    const double scale = band.GetScale(&hasScale);
+    const double offset = band.GetOffset(&hasOffset);
     if (hasScale) grid_.scale = scale;
     if (hasOffset) grid_.offset = offset;
 }

@@ -21,47 +21,18 @@
 // - (1035, 2000): outside, 5 m beyond the footprint (outsideBy 5).
 #pragma once
 
+#include <gdal_priv.h>
+
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "gis/plan_point.h"
+#include "gis/raster_grid.h"
+
 namespace trelvane::gis {
-
-struct PlanPoint {
-    double x = 0;
-    double y = 0;
-};
-
-struct RasterGrid {
-    std::string path;
-    int band = 1;
-    int columns = 0, rows = 0;
-    std::array<double, 6> geoTransform{};  // GDAL's, pixel-is-area, rotation terms included
-    double smallerCellSize =
-        0;               // the shorter of the lengths of one column step and one row step in plan
-    std::string crsWkt;  // empty when the raster has no CRS
-    std::optional<double> noData;
-    // The band's declared unit transformation: level = cell * scale + offset
-    // (1 and 0 when it declares none). Nodata is compared with the cell.
-    double scale = 1;
-    double offset = 0;
-};
-
-enum class SampleStatus { level, noData, outside };
-
-// level: the interpolated level (status level only; 0 otherwise).
-// outsideBy: for status outside, the plan distance in the raster's CRS units
-// from the position to the nearest point of the raster's footprint (infinite
-// for a position that is not a finite number).
-struct Sample {
-    SampleStatus status = SampleStatus::level;
-    double level = 0;
-    double outsideBy = 0;
-};
 
 class BlockCache;
 
@@ -95,15 +66,14 @@ class RasterSampler {
     std::vector<Sample> sample(std::span<const PlanPoint> points);
 
   private:
-    class Dataset;
     RasterGrid grid_;
     std::array<double, 6> inverse_{};
-    double noDataAsCell_ = 0;           // the nodata value as a cell of the band's type reads
-    std::unique_ptr<Dataset> dataset_;  // declared before the cache, which reads from it
+    double noDataAsCell_ = 0;       // the nodata value as a cell of the band's type reads
+    GDALDatasetUniquePtr dataset_;  // declared before the cache, which reads from it
     std::unique_ptr<BlockCache> cells_;
 
-    void readPlacement(void* dataset);
-    void readBandValues(void* band);
+    void readPlacement(GDALDataset& dataset);
+    void readBandValues(GDALRasterBand& band);
     Sample sampleOne(PlanPoint point);
     Sample interpolate(double pixel, double line);
     bool rowLevel(int c0, int row, double fu, double& level);

@@ -8,6 +8,8 @@
 #include <map>
 #include <numeric>
 
+#include "gis/crs_definition.h"
+#include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 
 namespace trelvane::gis {
@@ -67,20 +69,14 @@ OGRLayer& chooseLayer(GDALDataset& dataset, const VectorRequest& request) {
     if (count == 0) throw GisError(request.path + ": no vector layer in the file");
     if (count > 1) {
         throw GisError(request.path + ": " + std::to_string(count) + " layers (" +
-                       layerNames(dataset) + "): choose one with --survey-layer or --cut-layer");
+                       layerNames(dataset) + "): choose one with " + request.names.layer);
     }
     return *dataset.GetLayer(0);
 }
 
 std::string layerCrsWkt(OGRLayer& layer) {
     const OGRSpatialReference* crs = layer.GetSpatialRef();
-    if (crs == nullptr) return {};
-    char* wkt = nullptr;
-    const char* options[] = {"FORMAT=WKT2_2019", "MULTILINE=NO", nullptr};
-    crs->exportToWkt(&wkt, options);
-    std::string text = wkt == nullptr ? "" : wkt;
-    CPLFree(wkt);
-    return text;
+    return crs == nullptr ? std::string() : wktOf(*crs);
 }
 
 // Where a message about the layer, or one of its features, applies.
@@ -95,7 +91,7 @@ struct LayerPlace {
 };
 
 int requiredField(OGRLayer& layer, const std::string& name, const LayerPlace& place,
-                  const char* option) {
+                  const std::string& calledIn) {
     OGRFeatureDefn* definition = layer.GetLayerDefn();
     int index = definition->GetFieldIndex(name.c_str());
     if (index >= 0) return index;
@@ -104,7 +100,7 @@ int requiredField(OGRLayer& layer, const std::string& name, const LayerPlace& pl
         if (i > 0) fields += ", ";
         fields += definition->GetFieldDefn(i)->GetNameRef();
     }
-    throw GisError(place.of() + ": no field " + name + " (" + option + "); its fields are " +
+    throw GisError(place.of() + ": no field " + name + " (" + calledIn + "); its fields are " +
                    (fields.empty() ? "none" : fields));
 }
 
@@ -177,10 +173,12 @@ class LayerReader {
     LayerReader(OGRLayer& layer, const VectorRequest& request, bool needZ)
         : layer_(layer), request_(request), needZ_(needZ), place_{request.path, layer.GetName()} {
         if (!request.sectionField.empty()) {
-            sectionField_ = requiredField(layer, request.sectionField, place_, "--section-field");
+            sectionField_ =
+                requiredField(layer, request.sectionField, place_, request.names.sectionField);
         }
         if (!request.orderField.empty()) {
-            orderField_ = requiredField(layer, request.orderField, place_, "--order-field");
+            orderField_ =
+                requiredField(layer, request.orderField, place_, request.names.orderField);
         }
         zField_ = -1;
         for (const char* name : ZAttributeNames) {
@@ -228,7 +226,8 @@ class LayerReader {
         if (sectionField_ < 0) {
             throw GisError(place_.of() +
                            ": the survey is made of points; name the field that groups them "
-                           "into sections with --section-field");
+                           "into sections with " +
+                           request_.names.sectionField);
         }
     }
 
@@ -294,9 +293,8 @@ SurveyLayer readSurveyLayer(const VectorRequest& request) {
 
 SurveyLayer readCutLines(const VectorRequest& request) {
     if (request.sectionField.empty()) {
-        throw GisError(
-            request.path +
-            ": cut lines are matched to sections on --section-field, which is not given");
+        throw GisError(request.path + ": cut lines are matched to sections on " +
+                       request.names.sectionField + ", which is not given");
     }
     return readLayer(request, false);
 }

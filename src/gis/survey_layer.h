@@ -48,11 +48,21 @@ struct SurveyLayer {
     std::vector<SurveySection> sections;
 };
 
+// What the messages call the parts of a request: the names that the program
+// making it gives them, such as its options ("--section-field").
+//   "xs.geojson, layer xs: no field xs_id (the section field); its fields are name"
+struct RequestNames {
+    std::string layer = "a layer name";
+    std::string sectionField = "the section field";
+    std::string orderField = "the order field";
+};
+
 struct VectorRequest {
     std::string path;
     std::string layerName;     // empty: the file's only layer
     std::string sectionField;  // empty: lines only, one section per feature
     std::string orderField;    // points only; empty: feature order
+    RequestNames names;
 };
 
 // The survey. A line's source id is its section field's value; without a

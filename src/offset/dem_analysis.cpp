@@ -48,6 +48,13 @@ void measureWetSegments(const SectionProfile& dem, SectionResult& result, WetSta
 
 }  // namespace
 
+void analyseDemSection(const SectionProfile& surveyed, const SectionProfile& dem,
+                       SectionResult& result, WetStationTable& wetTable) {
+    findMinimumLevel(surveyed, dem, result);
+    findEnds(dem, result);
+    measureWetSegments(dem, result, wetTable);
+}
+
 void analyseDemSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
                         SectionResults& results, WetStationTables& wetTables,
                         const RunThreads& threads) {

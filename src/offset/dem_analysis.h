@@ -17,4 +17,9 @@ void analyseDemSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
                         SectionResults& results, WetStationTables& wetTables,
                         const RunThreads& threads);
 
+// The same steps for one section: what analyseDemSections gives section s
+// from surveyedSet.section(s) and demSet.section(s).
+void analyseDemSection(const SectionProfile& surveyed, const SectionProfile& dem,
+                       SectionResult& result, WetStationTable& wetTable);
+
 }  // namespace trelvane

@@ -116,6 +116,14 @@ double WetFlagLookup::at(double r) {
     return table_.entries[cursor_].wetFlag;
 }
 
+void alignSurveyedSection(const SectionProfile& surveyed, const SectionProfile& dem,
+                          SectionResult& result, const WetStationTable& wetTable,
+                          double* runningMaximum) {
+    findNearestPoints(surveyed, result);
+    WetFlagLookup wet(wetTable, std::max(dem.pointCount - 1, 0), runningMaximum);
+    measureSurveyedArea(surveyed, wet, result);
+}
+
 void alignSurveyedSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
                            SectionResults& results, const WetStationTables& wetTables,
                            const RunThreads& threads) {

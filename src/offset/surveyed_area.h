@@ -19,6 +19,12 @@ void alignSurveyedSections(const ProfileSet& surveyedSet, const ProfileSet& demS
                            SectionResults& results, const WetStationTables& wetTables,
                            const RunThreads& threads);
 
+// The same steps for one section, after its DEM analysis; runningMaximum has
+// room for MaxPointsPerSection values, scratch memory of the caller's own.
+void alignSurveyedSection(const SectionProfile& surveyed, const SectionProfile& dem,
+                          SectionResult& result, const WetStationTable& wetTable,
+                          double* runningMaximum);
+
 // The wet flag of the first table entry, in table order, whose endStation is
 // r or more; beyond the last entry's endStation, the last entry's flag. A table
 // without entries gives 0.0. Entries 1..entryCount are read, one by one from

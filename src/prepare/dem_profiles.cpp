@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "gis/gis_error.h"
+#include "prepare/prepared_files.h"
 #include "prepare/section_line.h"
 
 namespace trelvane::prepare {
@@ -14,15 +15,9 @@ using gis::SampleStatus;
 
 namespace {
 
-std::string metres(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
-
 std::string placeOf(const ProfilePosition& position) {
-    return "station " + metres(position.station) + ", x " + metres(position.at.x) + ", y " +
-           metres(position.at.y);
+    return "station " + threeDecimals(position.station) + ", x " + threeDecimals(position.at.x) +
+           ", y " + threeDecimals(position.at.y);
 }
 
 void checkInside(const std::vector<ProfilePosition>& positions, const std::vector<Sample>& samples,
@@ -36,8 +31,8 @@ void checkInside(const std::vector<ProfilePosition>& positions, const std::vecto
     }
     if (first == samples.size()) return;
     throw GisError(raster + ": the " + lineName + " of " + section +
-                   " leaves the raster by up to " + metres(farthest) + " m (first outside at " +
-                   placeOf(positions[first]) + ")");
+                   " leaves the raster by up to " + threeDecimals(farthest) +
+                   " m (first outside at " + placeOf(positions[first]) + ")");
 }
 
 }  // namespace
@@ -46,12 +41,12 @@ double profileSpacing(double length, const SpacingRule& rule, const std::string&
                       const char* lineName) {
     if (profilePositionCount(length, rule.spacing) <= MaxProfilePoints) return rule.spacing;
     if (rule.explicitSpacing) {
-        throw GisError(section + ": a spacing of " + metres(rule.spacing) + " m gives " +
-                       std::to_string(profilePositionCount(length, rule.spacing)) +
-                       " DEM points along its " + lineName + " of " + metres(length) +
-                       " m, more than " + std::to_string(MaxProfilePoints) +
-                       "; a spacing of at least " +
-                       metres(length / static_cast<double>(MaxProfilePoints - 1)) + " m fits");
+        throw GisError(
+            section + ": a spacing of " + threeDecimals(rule.spacing) + " m gives " +
+            std::to_string(profilePositionCount(length, rule.spacing)) + " DEM points along its " +
+            lineName + " of " + threeDecimals(length) + " m, more than " +
+            std::to_string(MaxProfilePoints) + "; a spacing of at least " +
+            threeDecimals(length / static_cast<double>(MaxProfilePoints - 1)) + " m fits");
     }
     return length / static_cast<double>(MaxProfilePoints - 1);
 }

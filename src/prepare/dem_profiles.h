@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "gis/raster_sampler.h"
+#include "gis/plan_point.h"
+#include "gis/raster_grid.h"
 #include "pointfiles/point_record.h"
 #include "store/profile_store.h"
 

@@ -54,6 +54,9 @@ void addOptions(CLI::App& app, PrepareOptions& options) {
     app.add_flag("--progress", options.progress,
                  "print flushed progress lines (\"progress: 40% sampling DEM profiles\") on "
                  "standard output");
+    // The messages about the vector files name their layer and fields by the
+    // options that give them.
+    options.requestNames = {"--survey-layer or --cut-layer", "--section-field", "--order-field"};
 }
 
 }  // namespace

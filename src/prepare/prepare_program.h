@@ -16,27 +16,11 @@
 //   writes river/Trelvane.txt, river/surveyed.txt, ... and prints the summary.
 #pragma once
 
-#include <optional>
 #include <ostream>
-#include <string>
+
+#include "prepare/prepare_options.h"
 
 namespace trelvane::prepare {
-
-struct PrepareOptions {
-    std::string survey;
-    std::string dem;
-    std::string out = ".";
-    std::string surveyLayer;
-    std::string sectionField;
-    std::string orderField;
-    std::string cutLines;
-    std::string cutLayer;
-    std::optional<double> spacing;  // default: the DEM's smaller cell size
-    double extend = 0;
-    int band = 1;
-    bool skipNoData = false;
-    bool progress = false;  // progress lines (gis/progress_lines.h) before the summary
-};
 
 // The summary goes to `summary`, each warning as one line to `warnings`
 // ("trelvane-prepare: warning: the DEM has no CRS: ...").

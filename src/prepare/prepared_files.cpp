@@ -20,13 +20,13 @@ void checkWrite(const std::string& what) {
     throw gis::GisError(what + ": " + fileErrorMessage(code));
 }
 
+}  // namespace
+
 std::string threeDecimals(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", value);
     return text;
 }
-
-}  // namespace
 
 void writePointFile(const std::string& path, const std::vector<NumberedProfile>& profiles) {
     writePointFile(path, profiles.size(), [&](std::size_t i) { return profiles[i]; });

@@ -53,6 +53,10 @@ void writeTextFile(const std::string& path, const std::string& text);
 // The four lines of Trelvane.txt for the configuration, CR LF line ends.
 std::string runConfigText(const RunConfig& config);
 
+// A length, coordinate or level as prepare writes it in its text files and
+// messages: three decimals, threeDecimals(52.25) gives "52.250".
+std::string threeDecimals(double value);
+
 // The entries in the order given, CR LF line ends, plan lengths with three
 // decimals, a source id quoted when it holds a comma, a quote or a line end.
 std::string sectionIndexText(const std::vector<SectionIndexEntry>& entries);

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "gis/raster_sampler.h"
+#include "gis/plan_point.h"
 
 namespace trelvane::prepare {
 

@@ -1,9 +1,16 @@
 #include "reading/run_reading.h"
 
+#include <algorithm>
+#include <climits>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "offset/dem_analysis.h"
+#include "offset/section_walk.h"
 #include "offset/surveyed_area.h"
+#include "reading/densified_windows.h"
+#include "reading/run_completeness.h"
 #include "run/run_state.h"
 #include "store/densified_loading.h"
 #include "textio/run_error.h"
@@ -35,8 +42,175 @@ void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg,
     });
 }
 
-void visitFullStore(const RunFolder& folder, const SectionVisitor& visitor) {
-    RunStore store = readRunStore(folder);
+// A window of each file holds PiecesPerWindow pieces of text of
+// TRELVANE_CHUNK_BYTES or DefaultPieceBytes: the pieces of both files keep
+// every thread busy, and the window bounds the records held at once.
+constexpr std::size_t DefaultPieceBytes = std::size_t{512} << 10;
+constexpr std::size_t PiecesPerWindow = 16;
+
+// Both densified files read window by window, each section worked out and
+// visited once both files are past it and its next lower section, whose
+// thalweg it measures its distance to, is complete.
+class WindowedReading {
+  public:
+    WindowedReading(const SectionVisitor& visitor, const RunThreads& threads,
+                    VisitThreads visitThreads)
+        : visitor_(visitor),
+          threads_(threads.count),
+          visitThreads_(visitThreads == VisitThreads::run ? threads_ : 1),
+          pieceBytes_(threads.chunkBytesOr(DefaultPieceBytes)),
+          surveyed_(pool_, PiecesPerWindow * pieceBytes_, pieceBytes_),
+          dem_(pool_, PiecesPerWindow * pieceBytes_, pieceBytes_),
+          empty_(*pool_.take()),
+          taken_(static_cast<std::size_t>(MaxSections) + 1),
+          thalwegs_(static_cast<std::size_t>(MaxSections) + 1, Thalweg{}),
+          scratch_(visitThreads_) {
+        for (std::unique_ptr<Scratch>& s : scratch_) s = std::make_unique<Scratch>();
+    }
+
+    ~WindowedReading() {
+        for (Taken& t : taken_) release(t);
+    }
+
+    // false when a file is unusual or cannot be read: nothing of it is to be kept.
+    bool read(const RunFolder& folder) {
+        if (!surveyed_.open(folder.files[RunFile::surveyedDensified])) return false;
+        if (!dem_.open(folder.files[RunFile::demDensified])) return false;
+        while (!(surveyed_.atEnd() && dem_.atEnd())) {
+            if (!readWindows()) return false;
+            if (!started_ && surveyed_.started() && dem_.started()) start();
+            if (started_) visitCompleteSections();
+        }
+        return true;
+    }
+
+  private:
+    struct Taken {
+        SectionProfile* surveyed = nullptr;
+        SectionProfile* dem = nullptr;
+    };
+    struct Scratch {
+        std::unique_ptr<WetStationTable> wetTable = std::make_unique<WetStationTable>();
+        std::unique_ptr<double[]> runningMaximum =
+            std::make_unique<double[]>(static_cast<std::size_t>(MaxPointsPerSection));
+    };
+
+    // Every section above it is complete in the file.
+    static int32_t frontier(const DensifiedWindows& file) {
+        if (file.atEnd()) return 0;
+        return file.started() ? file.openSection() : INT32_MAX;
+    }
+
+    // The file further behind in the section order reads on, or both.
+    bool readWindows() {
+        int32_t s = frontier(surveyed_);
+        int32_t d = frontier(dem_);
+        std::vector<DensifiedWindows*> files;
+        if (!surveyed_.atEnd() && s >= d) files.push_back(&surveyed_);
+        if (!dem_.atEnd() && d >= s) files.push_back(&dem_);
+        std::vector<std::pair<DensifiedWindows*, std::size_t>> pieces;
+        for (DensifiedWindows* file : files) {
+            std::size_t n = file->planWindow();
+            for (std::size_t i = 0; i < n; ++i) pieces.emplace_back(file, i);
+        }
+        SectionWalk(static_cast<int32_t>(pieces.size()), threads_).run([&](int32_t k, unsigned) {
+            auto [file, i] = pieces[static_cast<std::size_t>(k - 1)];
+            file->readPiece(i);
+        });
+        for (DensifiedWindows* file : files)
+            if (!file->assemble()) return false;
+        return true;
+    }
+
+    void start() {
+        started_ = true;
+        counts_ = SectionCounts{surveyed_.sectionCount(), dem_.sectionCount()};
+        nextVisit_ = counts_.visited();
+        nextTake_ = nextVisit_;
+        visitor_.start(counts_);
+    }
+
+    void visitCompleteSections() {
+        int32_t complete = std::max(frontier(surveyed_), frontier(dem_));
+        takeSections(complete);
+        // A section is visited once the next lower one is levelled.
+        int32_t lowest = complete == 0 ? 1 : complete + 2;
+        if (nextVisit_ < lowest) return;
+        int32_t n = nextVisit_ - lowest + 1;
+        int32_t top = nextVisit_;
+        // A walk hands out no more workers than it is given, one scratch each.
+        SectionWalk(n, visitThreads_).run([&](int32_t k, unsigned worker) {
+            visitSection(top - k + 1, *scratch_[worker]);
+        });
+        for (int32_t s = top; s >= lowest; --s) release(taken_[static_cast<std::size_t>(s)]);
+        nextVisit_ = lowest - 1;
+    }
+
+    // Takes the sections above `complete` from both files and updates their levels.
+    void takeSections(int32_t complete) {
+        int32_t top = nextTake_;
+        int32_t n = top - complete;
+        if (n <= 0) return;
+        for (int32_t s = top; s > complete; --s) {
+            Taken& t = taken_[static_cast<std::size_t>(s)];
+            t.surveyed = surveyed_.takeSection(s);
+            t.dem = dem_.takeSection(s);
+        }
+        SectionWalk(n, threads_).run([&](int32_t k, unsigned) {
+            int32_t s = top - k + 1;
+            Taken& t = taken_[static_cast<std::size_t>(s)];
+            if (t.surveyed != nullptr) {
+                updateSectionLevels(*t.surveyed, true);
+                thalwegs_[static_cast<std::size_t>(s)] = t.surveyed->thalweg;
+            }
+            if (t.dem != nullptr) updateSectionLevels(*t.dem, false);
+        });
+        nextTake_ = complete;
+    }
+
+    void visitSection(int32_t s, Scratch& scratch) {
+        const Taken& t = taken_[static_cast<std::size_t>(s)];
+        const SectionProfile& surveyed = t.surveyed != nullptr ? *t.surveyed : empty_;
+        const SectionProfile& dem = t.dem != nullptr ? *t.dem : empty_;
+        SectionResult result{};
+        bool surveyedListed = s <= counts_.surveyed;
+        bool demListed = s <= counts_.dem;
+        if (demListed) analyseDemSection(surveyed, dem, result, *scratch.wetTable);
+        if (surveyedListed)
+            alignSurveyedSection(surveyed, dem, result, *scratch.wetTable,
+                                 scratch.runningMaximum.get());
+        Thalweg lower = s > 1 ? thalwegs_[static_cast<std::size_t>(s - 1)] : Thalweg{};
+        visitor_.visit(SectionReading{s, surveyedListed, demListed, surveyed, dem, result,
+                                      *scratch.wetTable, lower});
+    }
+
+    void release(Taken& t) {
+        for (SectionProfile** p : {&t.surveyed, &t.dem}) {
+            if (*p != nullptr) pool_.release(*p);
+            *p = nullptr;
+        }
+    }
+
+    const SectionVisitor& visitor_;
+    const unsigned threads_;
+    const unsigned visitThreads_;
+    ProfilePool pool_;
+    const std::size_t pieceBytes_;
+    DensifiedWindows surveyed_;
+    DensifiedWindows dem_;
+    const SectionProfile& empty_;
+    std::vector<Taken> taken_;
+    std::vector<Thalweg> thalwegs_;
+    std::vector<std::unique_ptr<Scratch>> scratch_;
+    bool started_ = false;
+    SectionCounts counts_{};
+    int32_t nextVisit_ = 0;
+    int32_t nextTake_ = 0;
+};
+
+}  // namespace
+
+void visitRunStore(const RunStore& store, const SectionVisitor& visitor) {
     SectionCounts counts{store.surveyedSet.sectionCount, store.demSet.sectionCount};
     visitor.start(counts);
     for (int32_t s = counts.visited(); s >= 1; --s) {
@@ -47,14 +221,16 @@ void visitFullStore(const RunFolder& folder, const SectionVisitor& visitor) {
     }
 }
 
-}  // namespace
-
 RunFolder openRunFolder() {
     RunConfig config;
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
                 " in the working directory",
             [&] { readRunConfig(config); });
-    return RunFolder{config, RunFiles(config), readRunThreads()};
+    RunFolder folder{config, RunFiles(config), readRunThreads()};
+    if (std::optional<std::string> reason = unfinishedRun(folder.files)) {
+        throw RunFolderError{*reason};
+    }
+    return folder;
 }
 
 RunStore readRunStore(const RunFolder& folder) {
@@ -70,8 +246,13 @@ RunStore readRunStore(const RunFolder& folder) {
     return store;
 }
 
-void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads) {
-    visitFullStore(folder, visitor);
+void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads threads) {
+    {
+        WindowedReading windows(visitor, folder.threads, threads);
+        if (windows.read(folder)) return;
+    }
+    // Read as the run reads it, with its errors; the visits start over.
+    visitRunStore(readRunStore(folder), visitor);
 }
 
 }  // namespace trelvane

@@ -43,7 +43,9 @@ struct RunFolder {
     RunThreads threads;  // what the reading shares out, as the run does
 };
 
-// Reads Trelvane.txt in the working directory, and the thread settings.
+// Reads Trelvane.txt in the working directory and the thread settings, and
+// refuses a folder whose files are not those of a finished run (see
+// run_completeness.h).
 RunFolder openRunFolder();
 
 struct SectionCounts {
@@ -103,6 +105,10 @@ struct RunStore {
 };
 
 RunStore readRunStore(const RunFolder& folder);
+
+// Visits the sections of a store, one after the other, as visitSections
+// visits them.
+void visitRunStore(const RunStore& store, const SectionVisitor& visitor);
 
 // Reads both densified files and visits every section. Files that a window
 // cannot read as the run would (a section split over two places, sections out

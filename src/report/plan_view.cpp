@@ -27,6 +27,13 @@ struct Bounds {
         yLow = std::min(yLow, p.y);
         yHigh = std::max(yHigh, p.y);
     }
+    void include(const PlanSection& s) {
+        if (!(s.xLow <= s.xHigh)) return;
+        xLow = std::min(xLow, s.xLow);
+        xHigh = std::max(xHigh, s.xHigh);
+        yLow = std::min(yLow, s.yLow);
+        yHigh = std::max(yHigh, s.yHigh);
+    }
 };
 
 struct PlanFrame {
@@ -37,14 +44,9 @@ struct PlanFrame {
 };
 
 // One scale for both directions, the larger extent filling its side of the box.
-PlanFrame planFrame(const ProfileSet& surveyedSet, const ProfileSet& demSet) {
+PlanFrame planFrame(const std::vector<PlanSection>& sections) {
     Bounds b;
-    for (int32_t cs = 1; cs <= surveyedSet.sectionCount; ++cs) {
-        for (const ProfileSet* set : {&surveyedSet, &demSet}) {
-            const SectionProfile& p = set->section(cs);
-            for (int32_t j = 1; j <= p.pointCount; ++j) b.include(p.point(j));
-        }
-    }
+    for (const PlanSection& s : sections) b.include(s);
     if (!(b.xLow <= b.xHigh)) b = Bounds{0, 1, 0, 1};
     Span xs = paddedSpan(b.xLow, b.xHigh, 0.04);
     Span ys = paddedSpan(b.yLow, b.yHigh, 0.04);
@@ -80,41 +82,36 @@ void appendAxes(std::string& svg, const PlanFrame& f) {
     svg += ") rotate(-90)\">Northing (m)</text>";
 }
 
-void appendPlanLine(std::string& svg, const PlanFrame& f, const SectionProfile& p, const char* cls,
-                    int32_t cs) {
-    if (p.pointCount < 1) return;
+void appendPlanLine(std::string& svg, const PlanFrame& f, const std::vector<PlanXY>& line,
+                    const char* cls, int32_t cs) {
+    if (line.empty()) return;
     svg += std::string("<polyline class=\"") + cls + "\" data-section=\"" + std::to_string(cs) +
            "\" points=\"";
-    for (int32_t j : stridedPoints(1, p.pointCount, PlanLinePoints)) {
-        appendPoint(svg, f.x.at(p.point(j).x), f.y.at(p.point(j).y));
-    }
+    for (const PlanXY& p : line) appendPoint(svg, f.x.at(p.x), f.y.at(p.y));
     svg += "\"/>";
 }
 
 // The thalweg file runs from the highest section down, each line's distance
 // leading to the next; the line follows the same order.
-void appendThalweg(std::string& svg, const PlanFrame& f, const ProfileSet& surveyedSet) {
+void appendThalweg(std::string& svg, const PlanFrame& f,
+                   const std::vector<SectionDiagnosis>& diagnoses) {
     std::string points;
-    for (int32_t cs = surveyedSet.sectionCount; cs >= 1; --cs) {
-        const SectionProfile& p = surveyedSet.section(cs);
-        if (p.pointCount < 1) continue;
-        appendPoint(points, f.x.at(p.thalweg.x), f.y.at(p.thalweg.y));
+    for (auto d = diagnoses.rbegin(); d != diagnoses.rend(); ++d) {
+        if (d->surveyedPointCount < 1) continue;
+        appendPoint(points, f.x.at(d->thalweg.x), f.y.at(d->thalweg.y));
         svg += "<circle class=\"thalweg-point\" r=\"3\"";
-        appendAttribute(svg, "cx", f.x.at(p.thalweg.x));
-        appendAttribute(svg, "cy", f.y.at(p.thalweg.y));
+        appendAttribute(svg, "cx", f.x.at(d->thalweg.x));
+        appendAttribute(svg, "cy", f.y.at(d->thalweg.y));
         svg += "/>";
     }
     svg += "<polyline class=\"thalweg\" points=\"" + points + "\"/>";
 }
 
 // The number stands beyond the first surveyed point, away from the line.
-void appendLabel(std::string& svg, const PlanFrame& f, const ProfileSet& surveyedSet,
-                 const ProfileSet& demSet, int32_t cs) {
-    const SectionProfile& s = surveyedSet.section(cs);
-    const SectionProfile& p = s.pointCount >= 1 ? s : demSet.section(cs);
-    if (p.pointCount < 1) return;
-    double x0 = f.x.at(p.point(1).x), y0 = f.y.at(p.point(1).y);
-    double x1 = f.x.at(p.point(p.pointCount).x), y1 = f.y.at(p.point(p.pointCount).y);
+void appendLabel(std::string& svg, const PlanFrame& f, const PlanSection& s, int32_t cs) {
+    if (!s.labelled) return;
+    double x0 = f.x.at(s.labelFirst.x), y0 = f.y.at(s.labelFirst.y);
+    double x1 = f.x.at(s.labelLast.x), y1 = f.y.at(s.labelLast.y);
     double length = std::hypot(x0 - x1, y0 - y1);
     double ux = length > 0 ? (x0 - x1) / length : -1.0;
     double uy = length > 0 ? (y0 - y1) / length : 0.0;
@@ -124,10 +121,35 @@ void appendLabel(std::string& svg, const PlanFrame& f, const ProfileSet& surveye
     svg += "</a>";
 }
 
+std::vector<PlanXY> planLine(const SectionProfile& p) {
+    std::vector<PlanXY> line;
+    if (p.pointCount < 1) return line;
+    for (int32_t j : stridedPoints(1, p.pointCount, PlanLinePoints))
+        line.push_back({p.point(j).x, p.point(j).y});
+    return line;
+}
+
 }  // namespace
 
-std::string planView(const ProfileSet& surveyedSet, const ProfileSet& demSet) {
-    PlanFrame f = planFrame(surveyedSet, demSet);
+PlanSection planSection(const SectionProfile& surveyed, const SectionProfile& dem) {
+    Bounds b;
+    for (const SectionProfile* p : {&surveyed, &dem})
+        for (int32_t j = 1; j <= p->pointCount; ++j) b.include(p->point(j));
+    PlanSection s{b.xLow,        b.xHigh, b.yLow, b.yHigh, planLine(surveyed),
+                  planLine(dem), false,   {},     {}};
+    const SectionProfile& labelled = surveyed.pointCount >= 1 ? surveyed : dem;
+    if (labelled.pointCount >= 1) {
+        s.labelled = true;
+        s.labelFirst = {labelled.point(1).x, labelled.point(1).y};
+        s.labelLast = {labelled.point(labelled.pointCount).x,
+                       labelled.point(labelled.pointCount).y};
+    }
+    return s;
+}
+
+std::string planView(const std::vector<PlanSection>& sections,
+                     const std::vector<SectionDiagnosis>& diagnoses) {
+    PlanFrame f = planFrame(sections);
     // The drawing keeps its own size, so a narrow reach is not blown up to
     // the page's width with its text.
     double width = Left + f.boxWidth + RightOfBox;
@@ -141,16 +163,16 @@ std::string planView(const ProfileSet& surveyedSet, const ProfileSet& demSet) {
     appendCoordinate(svg, height);
     svg += "\" role=\"img\" aria-label=\"Plan view of the cross-section lines\">";
     appendAxes(svg, f);
-    for (int32_t cs = 1; cs <= surveyedSet.sectionCount; ++cs) {
+    for (std::size_t i = 0; i < sections.size(); ++i) {
         // The DEM line goes on top, dashed: it mostly lies within a metre of
         // the surveyed one.
-        appendPlanLine(svg, f, surveyedSet.section(cs), "plan-surveyed", cs);
-        appendPlanLine(svg, f, demSet.section(cs), "plan-dem", cs);
+        auto cs = static_cast<int32_t>(i + 1);
+        appendPlanLine(svg, f, sections[i].surveyed, "plan-surveyed", cs);
+        appendPlanLine(svg, f, sections[i].dem, "plan-dem", cs);
     }
-    appendThalweg(svg, f, surveyedSet);
-    for (int32_t cs = 1; cs <= surveyedSet.sectionCount; ++cs) {
-        appendLabel(svg, f, surveyedSet, demSet, cs);
-    }
+    appendThalweg(svg, f, diagnoses);
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        appendLabel(svg, f, sections[i], static_cast<int32_t>(i + 1));
     svg += "</svg>";
     return svg;
 }

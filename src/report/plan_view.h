@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "report/section_diagnosis.h"
 #include "store/profile_store.h"
 
 namespace trelvane {
@@ -13,9 +15,32 @@ namespace trelvane {
 // lines are nearly straight.
 constexpr int32_t PlanLinePoints = 64;
 
-// An <svg> element of sections 1..surveyedSet.sectionCount; each section
-// number links to its profile (#section-N). Sections without surveyed points
-// have no thalweg and are left out of the thalweg line.
-std::string planView(const ProfileSet& surveyedSet, const ProfileSet& demSet);
+struct PlanXY {
+    double x;
+    double y;
+};
+
+// What the plan view draws of one section, taken from its two lines.
+struct PlanSection {
+    // The plan extent of every finite point of both lines; xLow > xHigh when
+    // there is none.
+    double xLow, xHigh, yLow, yHigh;
+    std::vector<PlanXY> surveyed;  // at most PlanLinePoints of each line
+    std::vector<PlanXY> dem;
+    // The ends of the surveyed line, or of the DEM line when the surveyed one
+    // has no points: the label stands beyond the first.
+    bool labelled;
+    PlanXY labelFirst;
+    PlanXY labelLast;
+};
+
+PlanSection planSection(const SectionProfile& surveyed, const SectionProfile& dem);
+
+// An <svg> element of sections 1..sections.size() (sections[s - 1] and
+// diagnoses[s - 1] of section s); each section number links to its profile
+// (#section-N). Sections without surveyed points have no thalweg and are left
+// out of the thalweg line.
+std::string planView(const std::vector<PlanSection>& sections,
+                     const std::vector<SectionDiagnosis>& diagnoses);
 
 }  // namespace trelvane

@@ -35,31 +35,19 @@ AttributeValue runDigits(double value, FieldFormat format) {
     return attributeOfText(fixedText(value, format), AttributeType::real);
 }
 
-// A line of a profile; none when it has fewer than the two points of a line.
-std::vector<Vertex> profileLine(const SectionProfile& profile) {
-    std::vector<Vertex> line;
-    if (profile.pointCount < 2) return line;
-    line.reserve(static_cast<std::size_t>(profile.pointCount));
-    for (int32_t j = 1; j <= profile.pointCount; ++j) {
-        const ProfilePoint& p = profile.point(j);
-        line.push_back({p.x, p.y, p.z});
-    }
-    return line;
-}
-
 AttributeType columnType(const SummaryColumn& column) {
     return *column.unit == '\0' ? AttributeType::integer : AttributeType::real;
 }
 
-VectorLayer sectionsLayer(const ProfileSet& surveyedSet,
-                          const std::vector<SectionDiagnosis>& diagnoses) {
+VectorLayer sectionsLayer(const ReportSections& sections) {
+    const std::vector<SectionDiagnosis>& diagnoses = sections.diagnoses;
     std::vector<AttributeField> fields;
     for (const SummaryColumn& column : summaryColumns())
         fields.push_back({column.key, columnType(column)});
     fields.push_back({"warnings", AttributeType::text});
-    auto feature = [&surveyedSet, &diagnoses](std::size_t i) {
-        const SectionDiagnosis& d = diagnoses[i];
-        VectorFeature f{profileLine(surveyedSet.section(d.section)), {}};
+    auto feature = [&sections](std::size_t i) {
+        const SectionDiagnosis& d = sections.diagnoses[i];
+        VectorFeature f{sections.geometry[i].surveyedLine, {}};
         for (const SummaryColumn& column : summaryColumns())
             f.values.push_back(attributeOfText(column.text(d), columnType(column)));
         f.values.push_back(attributeOfText(warningTexts(d), AttributeType::text));
@@ -68,15 +56,15 @@ VectorLayer sectionsLayer(const ProfileSet& surveyedSet,
     return {"sections", GeometryKind::lineStringZ, fields, diagnoses.size(), feature};
 }
 
-VectorLayer demProfilesLayer(const ProfileSet& demSet) {
-    auto feature = [&demSet](std::size_t i) {
+VectorLayer demProfilesLayer(const ReportSections& sections) {
+    auto feature = [&sections](std::size_t i) {
         int32_t section = static_cast<int32_t>(i) + 1;
-        return VectorFeature{profileLine(demSet.section(section)), {int64_t{section}}};
+        return VectorFeature{sections.geometry[i].demLine, {int64_t{section}}};
     };
     return {"dem_profiles",
             GeometryKind::lineStringZ,
             {{"section", AttributeType::integer}},
-            static_cast<std::size_t>(demSet.sectionCount),
+            static_cast<std::size_t>(sections.counts.dem),
             feature};
 }
 
@@ -114,14 +102,13 @@ VectorLayer thalwegPointsLayer(const std::vector<SectionDiagnosis>& diagnoses) {
             feature};
 }
 
-VectorLayer slotsLayer(const ProfileSet& surveyedSet,
-                       const std::vector<SectionDiagnosis>& diagnoses) {
+VectorLayer slotsLayer(const ReportSections& sections) {
     std::vector<std::size_t> slotted;
-    for (std::size_t i = 0; i < diagnoses.size(); ++i)
-        if (diagnoses[i].hasOffset && diagnoses[i].surveyedPointCount > 0) slotted.push_back(i);
-    auto feature = [&surveyedSet, &diagnoses, slotted](std::size_t i) {
-        const SectionDiagnosis& d = diagnoses[slotted[i]];
-        SectionSlot slot = sectionSlot(surveyedSet.section(d.section), d.usedOffset);
+    for (std::size_t i = 0; i < sections.diagnoses.size(); ++i)
+        if (sections.geometry[i].slot.cornerCount > 0) slotted.push_back(i);
+    auto feature = [&sections, slotted](std::size_t i) {
+        const SectionDiagnosis& d = sections.diagnoses[slotted[i]];
+        const SectionSlot& slot = sections.geometry[slotted[i]].slot;
         VectorFeature f;
         for (int32_t k = 0; k < slot.cornerCount; ++k)
             f.vertices.push_back({slot.corners[k].x, slot.corners[k].y, slot.corners[k].level});
@@ -150,11 +137,9 @@ AttributeValue attributeOfText(const std::string& text, AttributeType type) {
     return text;
 }
 
-std::vector<VectorLayer> reportLayers(const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                                      const std::vector<SectionDiagnosis>& diagnoses) {
-    return {sectionsLayer(surveyedSet, diagnoses), demProfilesLayer(demSet),
-            thalwegLayer(diagnoses), thalwegPointsLayer(diagnoses),
-            slotsLayer(surveyedSet, diagnoses)};
+std::vector<VectorLayer> reportLayers(const ReportSections& sections) {
+    return {sectionsLayer(sections), demProfilesLayer(sections), thalwegLayer(sections.diagnoses),
+            thalwegPointsLayer(sections.diagnoses), slotsLayer(sections)};
 }
 
 }  // namespace trelvane

@@ -1,5 +1,6 @@
 // The GIS layers of the report, built from the same per-section values as
-// the summary table, so that they agree with "sections.csv" by construction:
+// the summary table, so that they agree with "sections.csv" by construction.
+// Every line carries the input points of its profile (see report_sections.h):
 //   - "sections": per surveyed section its surveyed line (LineString Z),
 //     with every column of sections.csv as an attribute of the same name;
 //   - "dem_profiles": per DEM section its DEM line, with its section number;
@@ -21,13 +22,11 @@
 #include <vector>
 
 #include "gis/gpkg_writer.h"
-#include "report/section_diagnosis.h"
-#include "store/profile_store.h"
+#include "report/report_sections.h"
 
 namespace trelvane {
 
-std::vector<gis::VectorLayer> reportLayers(const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                                           const std::vector<SectionDiagnosis>& diagnoses);
+std::vector<gis::VectorLayer> reportLayers(const ReportSections& sections);
 
 // The attribute of a summary table text: empty gives null, an integer column
 // (one without unit) an integer, the others a real.

@@ -76,7 +76,7 @@ std::string sectionLink(int32_t cs) {
 
 void appendIntroduction(std::string& page, const ReportInput& in) {
     page += "<h1>Cross-section offsets</h1>\n<p>" + std::to_string(in.diagnoses.size()) +
-            " surveyed sections and " + std::to_string(in.demSet.sectionCount) +
+            " surveyed sections and " + std::to_string(in.sections.counts.dem) +
             " DEM sections, read from the densified files under the output prefix &quot;" +
             escapeHtml(in.outputPrefix) +
             "&quot; and computed by the run's own steps. Lengths and levels in metres, areas in "
@@ -147,6 +147,13 @@ void appendWarnings(std::string& page, const ReportInput& in) {
                           : "<ul class=\"warning-list\">\n" + items + "</ul>\n";
 }
 
+std::vector<PlanSection> planSections(const ReportSections& sections) {
+    std::vector<PlanSection> plans;
+    for (std::size_t i = 0; i < sections.diagnoses.size(); ++i)
+        plans.push_back(sections.geometry[i].plan);
+    return plans;
+}
+
 void appendPlan(std::string& page, const ReportInput& in) {
     page +=
         "<h2 id=\"plan\">Plan view</h2>\n<ul class=\"legend\">"
@@ -154,7 +161,7 @@ void appendPlan(std::string& page, const ReportInput& in) {
         "<li><span class=\"swatch dashed\" style=\"border-color:#d9822b\"></span>DEM line</li>"
         "<li><span class=\"swatch line\" style=\"border-color:#a3162b\"></span>thalweg "
         "(lowest surveyed points)</li><li>numbers: sections, beside surveyed point 1</li></ul>\n";
-    page += planView(in.surveyedSet, in.demSet) + "\n";
+    page += planView(planSections(in.sections), in.diagnoses) + "\n";
 }
 
 std::string captionNumbers(const SectionDiagnosis& d) {
@@ -195,8 +202,7 @@ void appendProfiles(std::string& page, const ReportInput& in) {
             page += "</ul>";
         }
         page += "</figcaption>\n";
-        page += profilePlot(d, in.surveyedSet.section(d.section), in.demSet.section(d.section),
-                            in.wetTables.of(d.section));
+        page += in.sections.geometry[static_cast<std::size_t>(d.section - 1)].plot;
         page += "\n</figure>\n";
     }
 }

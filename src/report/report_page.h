@@ -12,18 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "offset/section_result.h"
-#include "report/section_diagnosis.h"
-#include "store/profile_store.h"
+#include "report/report_sections.h"
 
 namespace trelvane {
 
 struct ReportInput {
     std::string outputPrefix;
-    const ProfileSet& surveyedSet;
-    const ProfileSet& demSet;
-    const WetStationTables& wetTables;
-    const std::vector<SectionDiagnosis>& diagnoses;
+    const ReportSections& sections;
+    const std::vector<SectionDiagnosis>& diagnoses;  // sections.diagnoses
     DiagnosisTolerances tolerances;
     std::string crsText;  // the sentence that names the coordinate reference system
 };

@@ -13,6 +13,7 @@
 #include "report/report_crs.h"
 #include "report/report_layers.h"
 #include "report/report_page.h"
+#include "report/report_sections.h"
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
 #include "run/run_files.h"
@@ -77,35 +78,28 @@ std::vector<gis::VectorLayer> withProgress(std::vector<gis::VectorLayer> layers,
 
 void report(const ReportOptions& options) {
     gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
-    progress.stage("reading the run's files", 0, 55);
+    progress.stage("reading the run's files", 0, 60);
     ReportCrs crs = chooseReportCrs(options.crs, CrsFileName);
     RunFolder folder = openRunFolder();
     const RunFiles& files = folder.files;
-    RunStore store = readRunStore(folder);
-    const ProfileSet& surveyedSet = store.surveyedSet;
-    const ProfileSet& demSet = store.demSet;
-    progress.stage("working out the sections", 55, 60);
-
     DiagnosisTolerances tolerances;
-    std::vector<SectionDiagnosis> diagnoses =
-        diagnoseSections(surveyedSet, demSet, store.results, tolerances);
+    ReportSections sections;
+    visitSections(folder, reportSectionVisitor(sections, tolerances), VisitThreads::run);
+    const std::vector<SectionDiagnosis>& diagnoses = sections.diagnoses;
     const std::string& pagePath = files[RunFile::reportPage];
     const std::string& csvPath = files[RunFile::sectionsCsv];
     const std::string& gpkgPath = files[RunFile::reportGpkg];
     // Every output is checked before the first is written, so a refused one
     // leaves the folder as it was.
     for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
-        refuseOutputOverInput(files[output], files.paths(readInputsBefore(output, options)));
+        refuseReportOutput(files[output], files.paths(readInputsBefore(output, options)));
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     progress.stage("writing " + gpkgPath, 60, 85);
-    gis::writeGeoPackage(gpkgPath,
-                         withProgress(reportLayers(surveyedSet, demSet, diagnoses), progress),
-                         crs.crs.wkt);
+    gis::writeGeoPackage(gpkgPath, withProgress(reportLayers(sections), progress), crs.crs.wkt);
     progress.stage("writing " + pagePath, 85, 97);
-    writeWhole(pagePath,
-               reportPage(ReportInput{folder.config.outputPrefix, surveyedSet, demSet,
-                                      store.wetTables, diagnoses, tolerances, crs.pageText}));
+    writeWhole(pagePath, reportPage(ReportInput{folder.config.outputPrefix, sections, diagnoses,
+                                                tolerances, crs.pageText}));
     progress.stage("writing " + csvPath, 97, 100);
     writeWhole(csvPath, sectionsCsv(diagnoses));
     progress.finish();
@@ -121,8 +115,7 @@ void report(const ReportOptions& options) {
 
 }  // namespace
 
-void refuseOutputOverInput(const std::string& outputPath,
-                           const std::vector<std::string>& readFiles) {
+void refuseReportOutput(const std::string& outputPath, const std::vector<std::string>& readFiles) {
     if (const std::string* input = sameFileAmong(outputPath, readFiles)) {
         throw ReportFailure{"cannot write " + outputPath + ": it is the same file as " + *input +
                             ", which the report reads"};

@@ -27,7 +27,6 @@ int runReportProgram(const ReportOptions& options);
 //   trelvane-report: cannot write out/report.html: it is the same file as
 //   Trelvane.txt, which the report reads
 // and nothing written. A path that does not exist yet is never one of them.
-void refuseOutputOverInput(const std::string& outputPath,
-                           const std::vector<std::string>& readFiles);
+void refuseReportOutput(const std::string& outputPath, const std::vector<std::string>& readFiles);
 
 }  // namespace trelvane

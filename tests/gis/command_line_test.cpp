@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "report/command_run.h"
+#include "support/program_run.h"
 
 namespace trelvane::gis {
 namespace {
@@ -79,7 +79,7 @@ TEST(CommandLine, EveryGisProgramAnswersVersion) {
     };
     for (auto& [binary, name] : programs) {
         SCOPED_TRACE(name);
-        testing::CommandResult result =
+        testing::ProgramResult result =
             testing::runCommand({binary, "--version"}, std::filesystem::temp_directory_path());
         EXPECT_EQ(0, result.exitStatus);
         EXPECT_EQ(std::string(name) + " " + TRELVANE_VERSION + "\n", result.standardOutput);

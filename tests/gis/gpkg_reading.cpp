@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "gis/crs_definition.h"
+#include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 
 namespace trelvane::testing {

@@ -39,17 +39,17 @@ TEST(SurveyLayer, LinesPointsAndCsvGiveTheSameSections) {
     testing::writePointsGpkg(points, TwoSections, 25832, true);  // sections interleaved
     testing::writePointsCsv(csv, TwoSections);
 
-    SurveyLayer fromLines = readSurveyLayer({lines, "", "", ""});
+    SurveyLayer fromLines = readSurveyLayer({lines, "", "", "", {}});
     EXPECT_EQ(SurveyShape::lines, fromLines.shape);
     expectSections(TwoSections, fromLines);
     EXPECT_NE(std::string::npos, fromLines.crsWkt.find("UTM zone 32N"));
 
-    SurveyLayer fromPoints = readSurveyLayer({points, "", "xs", ""});
+    SurveyLayer fromPoints = readSurveyLayer({points, "", "xs", "", {}});
     EXPECT_EQ(SurveyShape::points, fromPoints.shape);
     EXPECT_EQ("points", fromPoints.layerName);
     expectSections(TwoSections, fromPoints);
 
-    SurveyLayer fromCsv = readSurveyLayer({csv, "", "Line_ID", ""});
+    SurveyLayer fromCsv = readSurveyLayer({csv, "", "Line_ID", "", {}});
     expectSections(TwoSections, fromCsv);
     EXPECT_EQ("", fromCsv.crsWkt);
 }
@@ -65,9 +65,9 @@ TEST(SurveyLayer, TheOrderFieldOrdersPointsAsNumbers) {
                  "b,0,0,8,6\n");
     std::string path = (folder.path() / "xs.csv").string();
     expectSections({{"a", {{1, 0, 6}, {2, 0, 4.5}, {3, 0, 5.5}}}, {"b", {{0, 8, 6}, {0, 9, 7}}}},
-                   readSurveyLayer({path, "", "xs", "seq"}));
+                   readSurveyLayer({path, "", "xs", "seq", {}}));
     expectSections({{"a", {{3, 0, 5.5}, {2, 0, 4.5}, {1, 0, 6}}}, {"b", {{0, 9, 7}, {0, 8, 6}}}},
-                   readSurveyLayer({path, "", "xs", ""}));
+                   readSurveyLayer({path, "", "xs", "", {}}));
 }
 
 TEST(SurveyLayer, FlatPointsTakeTheirLevelFromAnAttribute) {
@@ -77,7 +77,7 @@ TEST(SurveyLayer, FlatPointsTakeTheirLevelFromAnAttribute) {
 {"type": "Feature", "properties": {"xs": 4, "Elevation": 7.25}, "geometry": {"type": "Point", "coordinates": [1, 2]}},
 {"type": "Feature", "properties": {"xs": 4, "Elevation": 6.5}, "geometry": {"type": "Point", "coordinates": [3, 2]}}]})");
     expectSections({{"4", {{1, 2, 7.25}, {3, 2, 6.5}}}},
-                   readSurveyLayer({(folder.path() / "xs.geojson").string(), "", "xs", ""}));
+                   readSurveyLayer({(folder.path() / "xs.geojson").string(), "", "xs", "", {}}));
 }
 
 TEST(SurveyLayer, LineIdsComeFromTheNameOrTheFeature) {
@@ -89,7 +89,7 @@ TEST(SurveyLayer, LineIdsComeFromTheNameOrTheFeature) {
                  R"({"type": "FeatureCollection", "features": [
 {"type": "Feature", "id": 41, "properties": {"code": 3}, "geometry": {"type": "LineString", "coordinates": [[0, 0, 1], [1, 0, 2]]}}]})");
     auto firstId = [&](const std::string& name, const std::string& field) {
-        return readSurveyLayer({(folder.path() / name).string(), "", field, ""})
+        return readSurveyLayer({(folder.path() / name).string(), "", field, "", {}})
             .sections.at(0)
             .sourceId;
     };
@@ -103,10 +103,10 @@ TEST(SurveyLayer, CutLinesNeedNoLevels) {
     folder.write("cuts.geojson",
                  R"({"type": "FeatureCollection", "features": [
 {"type": "Feature", "properties": {"xs": "a"}, "geometry": {"type": "LineString", "coordinates": [[0, 0], [10, 0]]}}]})");
-    SurveyLayer cuts = readCutLines({(folder.path() / "cuts.geojson").string(), "", "xs", ""});
+    SurveyLayer cuts = readCutLines({(folder.path() / "cuts.geojson").string(), "", "xs", "", {}});
     ASSERT_EQ(1u, cuts.sections.size());
     EXPECT_EQ(10, cuts.sections[0].points[1].x);
-    EXPECT_THROW(readSurveyLayer({(folder.path() / "cuts.geojson").string(), "", "xs", ""}),
+    EXPECT_THROW(readSurveyLayer({(folder.path() / "cuts.geojson").string(), "", "xs", "", {}}),
                  GisError);  // the same lines as a survey have no z
 }
 

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "gis/gdal_registration.h"
+
 namespace trelvane::testing {
 
 namespace {
@@ -34,7 +36,7 @@ void setCrs(GDALDatasetH dataset, const std::string& crs) {
 
 void writeRaster(const std::string& path, const TestRaster& raster,
                  const std::function<double(int column, int row)>& cell) {
-    GDALAllRegister();
+    gis::registerGdal();
     const std::vector<std::string> options = creationOptions(raster);
     std::vector<const char*> optionPointers;
     for (const std::string& option : options) optionPointers.push_back(option.c_str());
@@ -79,7 +81,7 @@ std::array<double, 2> planPosition(const std::array<double, 6>& g, double pixel,
 }
 
 std::string rasterCrsWkt(const std::string& path) {
-    GDALAllRegister();
+    gis::registerGdal();
     GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
     if (dataset == nullptr) throw std::runtime_error("test raster: cannot open " + path);
     std::string wkt;
@@ -94,7 +96,7 @@ std::string rasterCrsWkt(const std::string& path) {
 }
 
 std::vector<double> readWholeBand(const std::string& path) {
-    GDALAllRegister();
+    gis::registerGdal();
     GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
     if (dataset == nullptr) throw std::runtime_error("test raster: cannot open " + path);
     const int columns = GDALGetRasterXSize(dataset);

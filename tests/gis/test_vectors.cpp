@@ -8,6 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "gis/gdal_registration.h"
+
 namespace trelvane::testing {
 
 namespace {
@@ -55,7 +57,7 @@ void writeLinesGeoJson(const std::string& path, const std::vector<gis::SurveySec
 
 void writePointsGpkg(const std::string& path, const std::vector<gis::SurveySection>& sections,
                      int epsg, bool interleave) {
-    GDALAllRegister();
+    gis::registerGdal();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     GDALDatasetUniquePtr dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) throw std::runtime_error("cannot make " + path);
@@ -91,7 +93,7 @@ void writePointsGpkg(const std::string& path, const std::vector<gis::SurveySecti
 }
 
 void addLinesLayer(const std::string& path, const std::string& name) {
-    GDALAllRegister();
+    gis::registerGdal();
     GDALDatasetUniquePtr dataset(GDALDataset::FromHandle(
         GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
     if (!dataset ||

@@ -233,7 +233,7 @@ TEST(PrepareBadInput, EachGivesItsMessageAndStatusAndChangesNothing) {
         writeValleyDem((folder.path() / "dem.tif").string());
         if (c.make) c.make(folder);
         std::vector<std::string> before = folderSnapshot(folder.path());
-        CommandResult result = runPrepareProgram(c.arguments, folder.path());
+        ProgramResult result = runPrepareProgram(c.arguments, folder.path());
         EXPECT_EQ(c.exitStatus, result.exitStatus);
         EXPECT_NE(std::string::npos, result.standardError.find(c.message)) << result.standardError;
         EXPECT_EQ(0u, result.standardError.rfind("trelvane-prepare: ", 0)) << result.standardError;

@@ -44,7 +44,7 @@ void writeValleyDem(const std::string& path, int epsg) {
                          [](double x, double) { return std::max(valleyGround(x), WaterLevel); });
 }
 
-CommandResult runPrepareProgram(const std::vector<std::string>& arguments, const fs::path& folder) {
+ProgramResult runPrepareProgram(const std::vector<std::string>& arguments, const fs::path& folder) {
     std::vector<std::string> argv{TRELVANE_PREPARE_BINARY};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return runCommand(argv, folder);

@@ -9,7 +9,6 @@
 
 #include "gis/test_rasters.h"
 #include "gis/test_vectors.h"
-#include "report/command_run.h"
 #include "support/program_run.h"
 
 namespace trelvane::testing {
@@ -29,7 +28,7 @@ TestRaster valleyRaster();
 void writeValleyDem(const std::string& path, int epsg = ReachEpsg);
 
 // trelvane-prepare with these arguments in the folder.
-CommandResult runPrepareProgram(const std::vector<std::string>& arguments,
+ProgramResult runPrepareProgram(const std::vector<std::string>& arguments,
                                 const std::filesystem::path& folder);
 
 // The records of a point file: each line after the header as its five numbers.

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 const std::vector<std::string> Written = {"Trelvane.txt", "crs.wkt", "dem.txt", "section_index.csv",
                                           "surveyed.txt"};
 
-void expectDone(const CommandResult& result) {
+void expectDone(const ProgramResult& result) {
     ASSERT_EQ(0, result.exitStatus) << result.standardError;
 }
 
@@ -30,7 +30,7 @@ TEST(PrepareProgram, LinesPointsAndCsvGiveIdenticalPointFiles) {
     expectDone(runPrepareProgram(
         {"--survey", "xs.gpkg", "--section-field", "xs", "--dem", "dem.tif", "--out", "points"},
         folder.path()));
-    CommandResult csv = runPrepareProgram(
+    ProgramResult csv = runPrepareProgram(
         {"--survey", "xs.csv", "--section-field", "Line_ID", "--dem", "dem.tif", "--out", "csv"},
         folder.path());
     expectDone(csv);
@@ -52,7 +52,7 @@ TEST(PrepareProgram, TheChannelOfTheDemStopsAtTheWaterAndTheRunTakesTheFiles) {
     TempFolder folder;
     writeLinesGeoJson((folder.path() / "xs.geojson").string(), valleySections(), ReachEpsg);
     writeValleyDem((folder.path() / "dem.tif").string());
-    CommandResult prepared = runPrepareProgram(
+    ProgramResult prepared = runPrepareProgram(
         {"--survey", "xs.geojson", "--dem", "dem.tif", "--out", "river", "--extend", "2"},
         folder.path());
     expectDone(prepared);
@@ -75,7 +75,7 @@ TEST(PrepareProgram, TheChannelOfTheDemStopsAtTheWaterAndTheRunTakesTheFiles) {
               folder.read("river/Trelvane.txt"));
     EXPECT_TRUE(fs::is_directory(folder.path() / "river/out"));
 
-    CommandResult run = runCommand({TRELVANE_BINARY}, folder.path() / "river");
+    ProgramResult run = runCommand({TRELVANE_BINARY}, folder.path() / "river");
     ASSERT_EQ(0, run.exitStatus) << run.standardError;
     for (const char* name : {"SURVEYED_interpolated.out", "DEM_interpolated.out",
                              "list_of_corrections.out", "offset.csv", "thalweg.out"}) {
@@ -103,7 +103,7 @@ TEST(PrepareProgram, ASurveyInLonLatGivesTheProfilesOfTheSurveyInTheDemsCrs) {
     writeValleyDem((folder.path() / "dem.tif").string());
     expectDone(runPrepareProgram({"--survey", "utm.geojson", "--dem", "dem.tif", "--out", "utm"},
                                  folder.path()));
-    CommandResult transformed = runPrepareProgram(
+    ProgramResult transformed = runPrepareProgram(
         {"--survey", "lonlat.geojson", "--dem", "dem.tif", "--out", "lonlat"}, folder.path());
     expectDone(transformed);
     EXPECT_NE(std::string::npos, transformed.standardOutput.find("the survey transformed from "
@@ -144,7 +144,7 @@ TEST(PrepareProgram, AMissingCrsIsTakenFromTheOtherInputWithAWarning) {
         writeLinesGeoJson((folder.path() / "xs.geojson").string(), valleySections(), ReachEpsg);
         writePointsCsv((folder.path() / "xs.csv").string(), valleySections());
         writeValleyDem((folder.path() / "dem.tif").string(), c.demEpsg);
-        CommandResult result = runPrepareProgram(
+        ProgramResult result = runPrepareProgram(
             c.surveyEpsg == 0
                 ? std::vector<std::string>{"--survey", "xs.csv", "--section-field", "Line_ID",
                                            "--dem", "dem.tif"}
@@ -173,7 +173,7 @@ TEST(PrepareProgram, ADefaultSpacingTooFineIsWidenedAndSaidSo) {
     raster.geoTransform = {500000, 0.1, 0, 6100060, 0, -0.1};
     writeRasterAtCentres((folder.path() / "dem.tif").string(), raster,
                          [](double x, double) { return std::max(valleyGround(x), WaterLevel); });
-    CommandResult result =
+    ProgramResult result =
         runPrepareProgram({"--survey", "xs.geojson", "--dem", "dem.tif"}, folder.path());
     expectDone(result);
     // 80 m at the cells' 0.1 m would be 801 points.
@@ -193,7 +193,7 @@ TEST(PrepareProgram, NoDataPointsCanBeLeftOut) {
         bool hole = x > 500070 && x < 500075 && y > 6100030;  // in section XS-B only
         return hole ? -9999 : std::max(valleyGround(x), WaterLevel);
     });
-    CommandResult result = runPrepareProgram(
+    ProgramResult result = runPrepareProgram(
         {"--survey", "xs.geojson", "--dem", "dem.tif", "--skip-nodata", "--spacing", "0.5"},
         folder.path());
     expectDone(result);
@@ -234,7 +234,7 @@ TEST(PrepareProgram, TheBundledGisExampleRunsAsTheREADMEShowsIt) {
                                  folder.path()));
     std::string index = folder.read("river/section_index.csv");
     EXPECT_EQ(0u, index.find("number,source_id,points,plan_length\r\n1,1,9,")) << index;
-    CommandResult run = runCommand({TRELVANE_BINARY}, folder.path() / "river");
+    ProgramResult run = runCommand({TRELVANE_BINARY}, folder.path() / "river");
     ASSERT_EQ(0, run.exitStatus) << run.standardError;
     // As in the point-file example, section 5, a riffle, is the one whose
     // offset comes out negative.
@@ -255,9 +255,9 @@ TEST(PrepareProgram, ProgressLinesRiseBeforeTheSameSummaryAndFiles) {
         "--survey", example + "sections.geojson", "--dem", example + "dem.tif", "--out", "river"};
     fs::create_directories(folder.path() / "plain");
     fs::create_directories(folder.path() / "told");
-    CommandResult plain = runPrepareProgram(arguments, folder.path() / "plain");
+    ProgramResult plain = runPrepareProgram(arguments, folder.path() / "plain");
     arguments.push_back("--progress");
-    CommandResult told = runPrepareProgram(arguments, folder.path() / "told");
+    ProgramResult told = runPrepareProgram(arguments, folder.path() / "told");
     expectDone(plain);
     expectDone(told);
     ProgressOutput output = splitProgress(told.standardOutput);

@@ -131,6 +131,56 @@ TEST(StagedFolder, RefusesToReplaceInputsFoldersOrFiles) {
     }
 }
 
+// A result that cannot be moved into place after the first one was (its
+// staged file is gone) makes the commit undo its moves: the replaced files
+// come back, the new ones and the made folder go.
+TEST(StagedFolder, AMoveThatFailsPartWayLeavesTheFolderAsItWas) {
+    for (bool secondExisted : {true, false}) {
+        SCOPED_TRACE(secondExisted ? "b.txt replaced" : "b.txt new");
+        TempFolder folder;
+        folder.write("a.txt", "old a");
+        folder.write("mine.txt", "kept");
+        if (secondExisted) folder.write("b.txt", "old b");
+        std::vector<std::string> before = folder.files();
+        std::string message;
+        {
+            StagedFolder staged(folder.path(), {});
+            writeTextFile(staged.stagedPath("a.txt"), "new a");
+            std::string second = staged.stagedPath("b.txt");
+            writeTextFile(second, "new b");
+            fs::remove(second);
+            try {
+                staged.commit({"out"});
+            } catch (const gis::GisError& error) {
+                message = error.what();
+            }
+        }
+        EXPECT_EQ((folder.path() / "b.txt").string() + ": No such file or directory", message);
+        EXPECT_EQ(before, folder.files());
+        EXPECT_EQ("old a", folder.read("a.txt"));
+        if (secondExisted) {
+            EXPECT_EQ("old b", folder.read("b.txt"));
+        }
+        EXPECT_FALSE(fs::exists(folder.path() / "out"));
+        EXPECT_EQ(static_cast<long>(before.size()),
+                  std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
+    }
+}
+
+// The run's folder that cannot be made inside a new output folder is an
+// error, not a folder without it.
+TEST(StagedFolder, ARunFolderThatCannotBeMadeFailsTheCommit) {
+    TempFolder parent;
+    fs::path river = parent.path() / "river";
+    {
+        StagedFolder staged(river, {});
+        writeTextFile(staged.stagedPath("out"), "a file where the folder goes");
+        EXPECT_THROW(staged.commit({"out"}), gis::GisError);
+    }
+    EXPECT_FALSE(fs::exists(river));
+    EXPECT_TRUE(fs::is_empty(parent.path()));
+}
+
 TEST(StagedFolder, AnOutputFolderThatCannotBeIsAnErrorAtOnce) {
     TempFolder folder;
     folder.write("plain", "x");

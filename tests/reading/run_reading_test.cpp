@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +152,203 @@ TEST(RunReadingTest, NamesTheFileThatCannotBeRead) {
             << error.message;
     }
 }
+
+// The records of a section of n points along y = 100 s, a channel whose
+// bottom lies at 1 + depth offset; a file as the densifier writes them.
+std::vector<std::string> channel(int section, int n, double bottom) {
+    std::vector<std::string> lines;
+    for (int j = 0; j < n; ++j) {
+        double x = section * 10.0 + j * 0.5;
+        double z = bottom + (j - n / 2) * (j - n / 2) * 0.01;
+        char line[80];
+        std::snprintf(line, sizeof line, "%3d %9.3f %9.3f %9.3f %9.3f", section, x, section * 100.0,
+                      j * 0.5, z);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> joined(const std::vector<std::vector<std::string>>& parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+struct UnusualCase {
+    const char* name;
+    std::vector<std::string> surveyed;
+    std::vector<std::string> dem;
+    std::string surveyedTail;  // bytes after the last record
+};
+
+void PrintTo(const UnusualCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<UnusualCase> unusualCases() {
+    std::vector<std::string> dem = joined(
+        {channel(4, 30, 2.0), channel(3, 40, 2.5), channel(2, 25, 1.5), channel(1, 30, 2.0)});
+    return {
+        {"Regular", joined({channel(4, 31, 1.0), channel(3, 50, 1.2), channel(1, 21, 0.5)}), dem,
+         ""},
+        {"SplitSection",
+         joined(
+             {channel(3, 30, 1.0), channel(2, 20, 1.1), channel(3, 10, 0.2), channel(1, 21, 0.5)}),
+         dem, ""},
+        {"OutOfOrder", joined({channel(2, 30, 1.0), channel(3, 20, 1.1), channel(1, 21, 0.5)}), dem,
+         ""},
+        {"RecordsOfSectionZero",
+         joined({channel(3, 30, 1.0),
+                 {"  0     0.000     0.000     0.000     0.000"},
+                 channel(3, 5, 0.1),
+                 channel(1, 21, 0.5)}),
+         dem, ""},
+        {"FlatDemSection", joined({channel(2, 30, 1.0), channel(1, 21, 0.5)}),
+         joined({channel(2, 12, 6.0), channel(1, 2, 4.0)}), ""},
+        {"NoSurveyedRecords", {}, dem, ""},
+        {"CtrlZAfterTheRecords", joined({channel(3, 30, 1.0), channel(1, 21, 0.5)}), dem,
+         "\x1a\r\n"},
+        {"MorePointsThanASectionHolds", joined({channel(1, 10001, 0.5)}), dem, ""},
+    };
+}
+
+// Everything that the visit of a section shows.
+struct SectionSeen {
+    bool surveyedListed = false;
+    bool demListed = false;
+    std::vector<std::vector<double>> surveyed;  // x, y, station, z of each point
+    std::vector<std::vector<double>> dem;
+    std::vector<double> levels;  // minZ of both, thalweg, lower thalweg
+    std::vector<double> result;
+    std::vector<double> wetMask;
+    bool operator==(const SectionSeen&) const = default;
+};
+
+std::vector<std::vector<double>> pointsSeen(const SectionProfile& p) {
+    std::vector<std::vector<double>> points;
+    for (int32_t j = 1; j <= p.pointCount; ++j)
+        points.push_back({p.point(j).x, p.point(j).y, p.point(j).station, p.point(j).z});
+    return points;
+}
+
+SectionSeen seen(const SectionReading& s) {
+    SectionSeen v;
+    v.surveyedListed = s.surveyedListed;
+    v.demListed = s.demListed;
+    v.surveyed = pointsSeen(s.surveyed);
+    v.dem = pointsSeen(s.dem);
+    const Thalweg& t = s.surveyed.thalweg;
+    const Thalweg& l = s.lowerThalweg;
+    v.levels = {s.surveyed.minZ, s.dem.minZ, t.x, t.y, t.z, l.x, l.y, l.z};
+    const SectionResult& r = s.result;
+    v.result = {r.minLevel,          r.demFirst.x,       r.demFirst.z,  r.demLast.x,
+                r.demLast.z,         r.bankLevel,        r.wetWidth,    r.demArea,
+                double(r.nearFirst), double(r.nearLast), r.surveyedArea};
+    for (int32_t j = 1; j < s.dem.pointCount; ++j) {
+        v.wetMask.push_back(s.wetTable.entry(j).endStation);
+        v.wetMask.push_back(s.wetTable.entry(j).wetFlag);
+    }
+    return v;
+}
+
+struct AllSeen {
+    SectionCounts counts{};
+    int starts = 0;
+    std::map<int32_t, SectionSeen> sections;
+    std::vector<int32_t> order;
+};
+
+SectionVisitor recorder(AllSeen& all) {
+    SectionVisitor v;
+    v.start = [&all](const SectionCounts& c) {
+        all.counts = c;
+        ++all.starts;
+        all.sections.clear();
+        all.order.clear();
+    };
+    v.visit = [&all](const SectionReading& s) {
+        static std::mutex mutex;
+        SectionSeen one = seen(s);
+        std::lock_guard lock(mutex);
+        all.sections[s.section] = std::move(one);
+        all.order.push_back(s.section);
+    };
+    return v;
+}
+
+// Sets environment variables for the length of a test.
+class Environment {
+  public:
+    explicit Environment(const std::map<std::string, std::string>& values) {
+        for (const auto& [name, value] : values) {
+            const char* before = std::getenv(name.c_str());
+            before_[name] = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~Environment() {
+        for (const auto& [name, value] : before_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> before_;
+};
+
+class UnusualFilesTest : public ::testing::TestWithParam<UnusualCase> {};
+
+TEST_P(UnusualFilesTest, EveryWindowAndThreadCountSeesWhatTheFullStoreHolds) {
+    const UnusualCase& c = GetParam();
+    TempFolder folder;
+    folder.write("Trelvane.txt", runConfig("", "out/", "s.txt", "d.txt"));
+    folder.write("out/SURVEYED_interpolated.out", densified(c.surveyed) + c.surveyedTail);
+    folder.write("out/DEM_interpolated.out", densified(c.dem));
+    InFolder in(folder);
+    RunFolder run = openRunFolder();
+    AllSeen expected;
+    try {
+        visitRunStore(readRunStore(run), recorder(expected));
+    } catch (const RunFolderError& error) {
+        // A file the run cannot load gives the loading's error, however it is read.
+        for (VisitThreads threads : {VisitThreads::one, VisitThreads::run}) {
+            AllSeen got;
+            try {
+                visitSections(run, recorder(got), threads);
+                ADD_FAILURE() << "no error";
+            } catch (const RunFolderError& same) {
+                EXPECT_EQ(error.message, same.message);
+            }
+        }
+        return;
+    }
+    ASSERT_FALSE(expected.sections.empty());
+    for (const char* chunk : {"200", "1000", "524288"}) {
+        for (const char* threads : {"1", "3"}) {
+            Environment environment(
+                {{"TRELVANE_THREADS", threads}, {"TRELVANE_CHUNK_BYTES", chunk}});
+            for (VisitThreads visit : {VisitThreads::one, VisitThreads::run}) {
+                SCOPED_TRACE(std::string("chunk ") + chunk + ", threads " + threads);
+                AllSeen got;
+                visitSections(run, recorder(got), visit);
+                EXPECT_EQ(expected.counts.surveyed, got.counts.surveyed);
+                EXPECT_EQ(expected.counts.dem, got.counts.dem);
+                EXPECT_TRUE(expected.sections == got.sections);
+                if (visit == VisitThreads::one) {
+                    std::vector<int32_t> down;
+                    for (int32_t s = got.counts.visited(); s >= 1; --s) down.push_back(s);
+                    EXPECT_EQ(down, got.order);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, UnusualFilesTest, ::testing::ValuesIn(unusualCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace trelvane

@@ -11,7 +11,6 @@
 #include "gis/crs_definition.h"
 #include "gis/gpkg_reading.h"
 #include "gis/test_rasters.h"
-#include "report/command_run.h"
 #include "report/report_files.h"
 #include "support/program_run.h"
 
@@ -19,11 +18,11 @@ namespace trelvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CommandResult;
+using testing::ProgramResult;
 using testing::ReadLayer;
 using testing::TempFolder;
 
-void expectDone(const CommandResult& result, const char* program) {
+void expectDone(const ProgramResult& result, const char* program) {
     EXPECT_EQ(0, result.exitStatus) << program << "\n"
                                     << result.standardOutput << result.standardError;
 }
@@ -33,13 +32,13 @@ TEST(GisDataToReport, PrepareRunAndReportGiveLayersInTheDemsCrsHoldingSectionsCs
     fs::copy(fs::path(TRELVANE_EXAMPLES_DIR) / "river-gis", folder.path() / "river-gis",
              fs::copy_options::recursive);
     const fs::path river = folder.path() / "river";
-    CommandResult prepared = testing::runCommand(
+    ProgramResult prepared = testing::runCommand(
         {TRELVANE_PREPARE_BINARY, "--survey", "river-gis/sections.geojson", "--section-field",
          "section", "--dem", "river-gis/dem.tif", "--out", "river"},
         folder.path());
     expectDone(prepared, "trelvane-prepare");
     expectDone(testing::runCommand({TRELVANE_BINARY}, river), "trelvane");
-    CommandResult report = testing::runReport(river);
+    ProgramResult report = testing::runReport(river);
     expectDone(report, "trelvane-report");
     ASSERT_FALSE(HasFailure());
 
@@ -69,9 +68,9 @@ TEST(GisDataToReport, PrepareRunAndReportGiveLayersInTheDemsCrsHoldingSectionsCs
     }
     ASSERT_EQ(testing::ReportLayerNames, names);
     EXPECT_EQ(sectionCount + 1, testing::textLines(folder.read("river/out/sections.csv")).size());
-    testing::expectSectionsEqualTheCsv(
-        layers[0], folder.read("river/out/sections.csv"),
-        testing::densifiedLines(folder.read("river/out/SURVEYED_interpolated.out")));
+    testing::expectSectionsEqualTheCsv(layers[0], folder.read("river/out/sections.csv"),
+                                       testing::pointLines(folder.read("river/surveyed.txt")),
+                                       0.0005);
 }
 
 }  // namespace

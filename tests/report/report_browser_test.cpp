@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "report/command_run.h"
+#include "report/report_files.h"
 #include "support/program_run.h"
 
 namespace trelvane {
@@ -62,12 +62,12 @@ struct Browser {
         return args;
     }
 
-    testing::CommandResult run(std::vector<std::string> extra, const fs::path& page) {
+    testing::ProgramResult run(std::vector<std::string> extra, const fs::path& page) {
         return testing::runCommand(command(std::move(extra), page), profile, 180);
     }
 
     std::string screenshot(const fs::path& page, const fs::path& png) {
-        testing::CommandResult r = run(
+        testing::ProgramResult r = run(
             {"--hide-scrollbars", "--force-device-scale-factor=1",
              "--window-size=" + std::to_string(WindowWidth) + "," + std::to_string(WindowHeight),
              "--screenshot=" + png.string()},
@@ -110,7 +110,7 @@ TEST(ReportInBrowser, EverySectionHasItsRowAndPlotAndThePageRenders) {
     fs::create_directories(browser.profile);
     fs::path page = folder.path() / "out" / "report.html";
 
-    testing::CommandResult dom = browser.run({"--dump-dom"}, page);
+    testing::ProgramResult dom = browser.run({"--dump-dom"}, page);
     ASSERT_EQ(0, dom.exitStatus) << dom.standardError;
     const std::string& html = dom.standardOutput;
     ASSERT_NE(std::string::npos, html.find("</html>")) << "no document came back";

@@ -20,6 +20,16 @@ double number(const std::string& text) {
 
 }  // namespace
 
+ProgramResult runReport(const std::filesystem::path& folder) {
+    return runCommand({TRELVANE_REPORT_BINARY}, folder);
+}
+
+void copyExample(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TRELVANE_EXAMPLES_DIR) / "river", folder, fs::copy_options::recursive);
+    fs::create_directories(folder / "out");
+}
+
 const std::vector<std::string> ReportLayerNames = {"sections", "dem_profiles", "thalweg",
                                                    "thalweg_points", "slots"};
 
@@ -66,7 +76,7 @@ std::vector<std::string> csvFields(const std::string& line) {
     return result;
 }
 
-std::map<int, std::vector<gis::Vertex>> densifiedLines(const std::string& text) {
+std::map<int, std::vector<gis::Vertex>> pointLines(const std::string& text) {
     std::map<int, std::vector<gis::Vertex>> sections;
     std::vector<std::string> all = textLines(text);
     for (std::size_t i = 1; i < all.size(); ++i) {
@@ -76,17 +86,19 @@ std::map<int, std::vector<gis::Vertex>> densifiedLines(const std::string& text) 
     return sections;
 }
 
-void expectNear(const std::vector<gis::Vertex>& expected, const std::vector<gis::Vertex>& got) {
+void expectNear(const std::vector<gis::Vertex>& expected, const std::vector<gis::Vertex>& got,
+                double tolerance) {
     ASSERT_EQ(expected.size(), got.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_NEAR(expected[i].x, got[i].x, 1e-9) << "vertex " << i;
-        EXPECT_NEAR(expected[i].y, got[i].y, 1e-9) << "vertex " << i;
-        EXPECT_NEAR(expected[i].z, got[i].z, 1e-9) << "vertex " << i;
+        EXPECT_NEAR(expected[i].x, got[i].x, tolerance) << "vertex " << i;
+        EXPECT_NEAR(expected[i].y, got[i].y, tolerance) << "vertex " << i;
+        EXPECT_NEAR(expected[i].z, got[i].z, tolerance) << "vertex " << i;
     }
 }
 
 void expectSectionsEqualTheCsv(const ReadLayer& sections, const std::string& csv,
-                               const std::map<int, std::vector<gis::Vertex>>& surveyed) {
+                               const std::map<int, std::vector<gis::Vertex>>& surveyed,
+                               double tolerance) {
     std::vector<std::string> rows = textLines(csv);
     EXPECT_EQ(csvFields(rows.at(0)), sections.fieldNames);
     ASSERT_EQ(rows.size() - 1, sections.features.size());
@@ -112,7 +124,7 @@ void expectSectionsEqualTheCsv(const ReadLayer& sections, const std::string& csv
             }
             EXPECT_EQ(expected, value) << sections.fieldNames[k] << " \"" << row[k] << "\"";
         }
-        expectNear(surveyed.at(std::stoi(row[0])), sections.features[i].vertices);
+        expectNear(surveyed.at(std::stoi(row[0])), sections.features[i].vertices, tolerance);
     }
 }
 

@@ -3,6 +3,7 @@
 // holds.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "support/program_run.h"
 
 namespace trelvane::testing {
+
+// Runs trelvane-report in the folder.
+ProgramResult runReport(const std::filesystem::path& folder);
+
+// The bundled example copied into the folder, with its output folder made,
+// ready for a run of trelvane.
+void copyExample(const std::filesystem::path& folder);
 
 // The layers of report.gpkg, in file order.
 extern const std::vector<std::string> ReportLayerNames;
@@ -29,16 +37,20 @@ std::vector<std::string> separatedFields(const std::string& line, char separator
 // One CSV line, quoted fields with their doubled quotes undone.
 std::vector<std::string> csvFields(const std::string& line);
 
-// The records of a densified file, by section, as x, y, z.
-std::map<int, std::vector<gis::Vertex>> densifiedLines(const std::string& text);
+// The records of a point file (an input or a densified file), by section, as
+// x, y, z.
+std::map<int, std::vector<gis::Vertex>> pointLines(const std::string& text);
 
-// Within 1e-9 vertex by vertex.
-void expectNear(const std::vector<gis::Vertex>& expected, const std::vector<gis::Vertex>& got);
+// Within the tolerance vertex by vertex.
+void expectNear(const std::vector<gis::Vertex>& expected, const std::vector<gis::Vertex>& got,
+                double tolerance = 1e-9);
 
 // The fields of the layer are the columns of the CSV, in order; its features
 // are the CSV's rows, each attribute the value of its cell (an empty cell: no
-// value), each line the surveyed profile of its section.
+// value), each line the surveyed input points of its section, within the
+// tolerance (the densified files keep three decimals).
 void expectSectionsEqualTheCsv(const ReadLayer& sections, const std::string& csv,
-                               const std::map<int, std::vector<gis::Vertex>>& surveyed);
+                               const std::map<int, std::vector<gis::Vertex>>& surveyed,
+                               double tolerance = 1e-9);
 
 }  // namespace trelvane::testing

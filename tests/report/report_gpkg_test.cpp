@@ -11,7 +11,6 @@
 
 #include "gis/crs_definition.h"
 #include "gis/gpkg_reading.h"
-#include "report/command_run.h"
 #include "report/report_files.h"
 #include "report/section_diagnosis.h"
 #include "support/program_run.h"
@@ -21,10 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using gis::AttributeValue;
-using testing::densifiedLines;
 using testing::expectNear;
 using testing::expectSectionsEqualTheCsv;
 using testing::folderBytes;
+using testing::pointLines;
 using testing::ReadLayer;
 using testing::ReportLayerNames;
 using testing::separatedFields;
@@ -44,7 +43,13 @@ void runExample(const TempFolder& folder) {
     ASSERT_EQ(0, runTrelvane(folder).exitStatus);
 }
 
-testing::CommandResult runReport(const TempFolder& folder, std::vector<std::string> arguments) {
+// The example after its run, without the crs.wkt that it comes with.
+void runExampleWithoutCrs(const TempFolder& folder) {
+    runExample(folder);
+    fs::remove(folder.path() / "crs.wkt");
+}
+
+testing::ProgramResult runReport(const TempFolder& folder, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), TRELVANE_REPORT_BINARY);
     return testing::runCommand(arguments, folder.path());
 }
@@ -97,7 +102,7 @@ TEST(ReportGeoPackage, LayersHoldWhatTheRunsFilesAndSectionsCsvHold) {
     TempFolder folder;
     runExample(folder);
     folder.write("crs.wkt", gis::crsFromUserInput("EPSG:25832").wkt);
-    testing::CommandResult report = runReport(folder, {});
+    testing::ProgramResult report = runReport(folder, {});
     ASSERT_EQ(0, report.exitStatus) << report.standardError;
     EXPECT_NE(std::string::npos,
               report.standardOutput.find("Coordinate reference system from crs.wkt: ETRS89 / UTM "
@@ -121,10 +126,9 @@ TEST(ReportGeoPackage, LayersHoldWhatTheRunsFilesAndSectionsCsvHold) {
     }
     ASSERT_EQ(ReportLayerNames, names);
 
-    std::map<int, std::vector<gis::Vertex>> surveyed =
-        densifiedLines(folder.read("out/SURVEYED_interpolated.out"));
-    std::map<int, std::vector<gis::Vertex>> dem =
-        densifiedLines(folder.read("out/DEM_interpolated.out"));
+    // The lines carry the input points.
+    std::map<int, std::vector<gis::Vertex>> surveyed = pointLines(folder.read("surveyed.txt"));
+    std::map<int, std::vector<gis::Vertex>> dem = pointLines(folder.read("dem.txt"));
     expectSectionsEqualTheCsv(layers[0], folder.read("out/sections.csv"), surveyed);
     ASSERT_EQ(dem.size(), layers[1].features.size());
     for (std::size_t i = 0; i < layers[1].features.size(); ++i) {
@@ -198,11 +202,11 @@ TEST(ReportGeoPackage, CrsComesFromTheOptionElseCrsWktElseNone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        runExample(folder);
+        runExampleWithoutCrs(folder);
         if (*c.crsWktOf != '\0')
             folder.write("crs.wkt",
                          c.wkt1 ? wkt1Of(c.crsWktOf) : gis::crsFromUserInput(c.crsWktOf).wkt);
-        testing::CommandResult report = runReport(folder, c.arguments);
+        testing::ProgramResult report = runReport(folder, c.arguments);
         ASSERT_EQ(0, report.exitStatus) << report.standardError;
         EXPECT_NE(std::string::npos, report.standardOutput.find(c.console))
             << report.standardOutput;
@@ -232,13 +236,13 @@ TEST(ReportGeoPackage, ABadCrsOptionIsAUsageErrorAndWritesNothing) {
     std::map<std::string, std::string> before = folderBytes(folder);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
-        testing::CommandResult report = runReport(folder, c.arguments);
+        testing::ProgramResult report = runReport(folder, c.arguments);
         EXPECT_EQ(2, report.exitStatus);
         EXPECT_EQ("", report.standardOutput);
         EXPECT_NE(std::string::npos, report.standardError.find(c.message)) << report.standardError;
         EXPECT_EQ(before, folderBytes(folder));
     }
-    testing::CommandResult help = runReport(folder, {"--help"});
+    testing::ProgramResult help = runReport(folder, {"--help"});
     EXPECT_EQ(0, help.exitStatus);
     EXPECT_NE(std::string::npos, help.standardOutput.find("--crs EPSG:NNNN"));
     EXPECT_NE(std::string::npos, help.standardOutput.find("trelvane-report --crs EPSG:2193"));
@@ -264,10 +268,10 @@ TEST(ReportGeoPackage, AnUnreadableCrsWktIsAnErrorNamingItAndWritesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        runExample(folder);
+        runExampleWithoutCrs(folder);
         c.make(folder);
         std::map<std::string, std::string> before = folderBytes(folder);
-        testing::CommandResult report = runReport(folder, {});
+        testing::ProgramResult report = runReport(folder, {});
         EXPECT_EQ(1, report.exitStatus);
         EXPECT_EQ(0u, report.standardError.find(c.message)) << report.standardError;
         EXPECT_EQ(before, folderBytes(folder));
@@ -289,7 +293,7 @@ TEST(ReportGeoPackage, AnOldReportGpkgIsReplacedAndAFailedOneLeavesNoFile) {
     fs::remove(folder.path() / "out/sections.csv");
     fs::create_directories(folder.path() / "out/report.gpkg/kept");
     std::map<std::string, std::string> before = folderBytes(folder);
-    testing::CommandResult report = runReport(folder, {});
+    testing::ProgramResult report = runReport(folder, {});
     EXPECT_EQ(1, report.exitStatus);
     EXPECT_EQ(0u, report.standardError.find("trelvane-report: out/report.gpkg: cannot put the "
                                             "written GeoPackage in place"))

@@ -43,32 +43,34 @@ std::vector<std::size_t> vertexCounts(const VectorLayer& layer) {
 
 // Four sections that each leave something out: 1 is whole, 2 has one
 // surveyed point, 3 none, and the flat DEM of 4 has no wet width, so the run
-// stops there.
+// stops there. Section 1's surveyed points stand `raised` above the channel
+// of the others.
 struct FourSections {
     ZeroFilled<ProfileSet> surveyed;
     ZeroFilled<ProfileSet> dem;
     ZeroFilled<SectionResults> results;
     ZeroFilled<WetStationTables> tables;
-    std::vector<SectionDiagnosis> diagnoses;
+    ReportSections sections;
 
-    FourSections() {
+    explicit FourSections(double raised = 0) {
         const std::vector<std::pair<double, double>> channel = {{0, 5}, {5, 1}, {10, 5}};
         fill(*surveyed, 4, channel, true);
         fill(*surveyed, 2, {{5, 1}}, true);
-        fill(*surveyed, 1, channel, true);
+        fill(*surveyed, 1, {{0, 5 + raised}, {5, 1 + raised}, {10, 5 + raised}}, true);
         fill(*dem, 4, {{0, 4}, {10, 4}}, false);
         for (int32_t s = 1; s <= 3; ++s) fill(*dem, s, {{0, 5}, {5, 2}, {10, 5}}, false);
         surveyed->sectionCount = 4;
         dem->sectionCount = 4;
         analyseDemSections(*surveyed, *dem, *results, *tables, RunThreads{});
         alignSurveyedSections(*surveyed, *dem, *results, *tables, RunThreads{});
-        diagnoses = diagnoseSections(*surveyed, *dem, *results);
+        visitRunStore(RunStore{*surveyed, *dem, *results, *tables},
+                      reportSectionVisitor(sections, DiagnosisTolerances{}));
     }
 };
 
 TEST(ReportLayers, SectionsWithoutALineOrThalwegOrSlotKeepTheirRowsAndLeaveTheRestOut) {
     FourSections four;
-    std::vector<VectorLayer> layers = reportLayers(*four.surveyed, *four.dem, four.diagnoses);
+    std::vector<VectorLayer> layers = reportLayers(four.sections);
     ASSERT_EQ(5u, layers.size());
     const VectorLayer& sections = layers[0];
     const VectorLayer& demProfiles = layers[1];
@@ -77,9 +79,10 @@ TEST(ReportLayers, SectionsWithoutALineOrThalwegOrSlotKeepTheirRowsAndLeaveTheRe
     const VectorLayer& slots = layers[4];
 
     EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4}), sectionsOf(sections));
-    EXPECT_EQ((std::vector<std::size_t>{3, 0, 0, 3}), vertexCounts(sections));
+    // Lines of three points, not densified: their input points are 1 and 3.
+    EXPECT_EQ((std::vector<std::size_t>{2, 0, 0, 2}), vertexCounts(sections));
     EXPECT_EQ((std::vector<int64_t>{1, 2, 3, 4}), sectionsOf(demProfiles));
-    EXPECT_EQ((std::vector<std::size_t>{3, 3, 3, 2}), vertexCounts(demProfiles));
+    EXPECT_EQ((std::vector<std::size_t>{2, 2, 2, 2}), vertexCounts(demProfiles));
 
     // Highest section down, without section 3 and its thalweg at (0, 0, 0).
     ASSERT_EQ(1u, thalweg.featureCount);
@@ -106,15 +109,10 @@ TEST(ReportLayers, SectionsWithoutALineOrThalwegOrSlotKeepTheirRowsAndLeaveTheRe
 }
 
 TEST(ReportLayers, ANegativeOffsetGivesASlotOfDepthZeroAtTheRimAndBottom) {
-    FourSections four;
     // Section 1 surveyed higher than its DEM: the offset is negative.
-    ProfileSet& surveyed = *four.surveyed;
-    for (int32_t j = 1; j <= 3; ++j) surveyed.section(1).points[j - 1].z += 3;
-    analyseDemSections(surveyed, *four.dem, *four.results, *four.tables, RunThreads{});
-    alignSurveyedSections(surveyed, *four.dem, *four.results, *four.tables, RunThreads{});
-    std::vector<SectionDiagnosis> diagnoses = diagnoseSections(surveyed, *four.dem, *four.results);
-    ASSERT_LT(diagnoses[0].computedOffset, 0.0);
-    VectorFeature slot = reportLayers(surveyed, *four.dem, diagnoses)[4].feature(0);
+    FourSections four(3);
+    ASSERT_LT(four.sections.diagnoses[0].computedOffset, 0.0);
+    VectorFeature slot = reportLayers(four.sections)[4].feature(0);
     ASSERT_EQ(4u, slot.vertices.size());
     EXPECT_EQ(0.001, slot.vertices[0].z);
     EXPECT_EQ(0.0, slot.vertices[1].z);

@@ -9,7 +9,6 @@
 #include <map>
 
 #include "gis/crs_definition.h"
-#include "report/command_run.h"
 #include "report/report_files.h"
 #include "support/program_run.h"
 
@@ -44,7 +43,7 @@ TEST(ReportOutputGuard, AnOutputLinkedToAFileItReadsEndsTheReportWithNothingWrit
                 }
                 std::map<std::string, std::string> before = folderBytes(folder);
 
-                testing::CommandResult report = testing::runReport(folder.path());
+                testing::ProgramResult report = testing::runReport(folder.path());
 
                 EXPECT_EQ(1, report.exitStatus);
                 EXPECT_EQ("trelvane-report: cannot write " + output + ": it is the same file as " +

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "report/command_run.h"
 #include "report/report_files.h"
 #include "support/program_run.h"
 
@@ -84,14 +83,13 @@ TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
     ASSERT_EQ(0, runTrelvane(folder).exitStatus);
     std::map<std::string, std::string> runFiles = folderBytes(folder);
 
-    testing::CommandResult report = testing::runReport(folder.path());
+    testing::ProgramResult report = testing::runReport(folder.path());
     ASSERT_EQ(0, report.exitStatus) << report.standardError;
     EXPECT_EQ("", report.standardError);
     EXPECT_EQ(
         "Report of 12 sections written to out/report.html\n"
         "Section table written to out/sections.csv\n"
-        "No coordinate reference system: no crs.wkt in the working folder and no --crs, so "
-        "report.gpkg has none\n"
+        "Coordinate reference system from crs.wkt: ETRS89 / UTM zone 32N (EPSG:25832)\n"
         "GIS layers written to out/report.gpkg\n",
         report.standardOutput);
     // The run's files stay as they were; the report adds its three.
@@ -176,7 +174,7 @@ TEST(ReportProgram, MissingFilesEndWithAMessageAndStatus1) {
             folder.write(name, name == "Trelvane.txt" ? runConfig("", "out/", "s.txt", "d.txt")
                                                       : "CS X Y Station Z\r\n");
         }
-        testing::CommandResult report = testing::runReport(folder.path());
+        testing::ProgramResult report = testing::runReport(folder.path());
         EXPECT_EQ(1, report.exitStatus);
         EXPECT_NE(std::string::npos, report.standardError.find(c.message)) << report.standardError;
         EXPECT_EQ("", report.standardOutput);
@@ -200,7 +198,7 @@ TEST(ReportProgram, ZeroWetWidthSectionIsMarkedAndTheOthersGoOn) {
     std::vector<std::string> corrections = textLines(folder.read("list_of_corrections.out"));
     ASSERT_EQ(2u, corrections.size());
 
-    testing::CommandResult report = testing::runReport(folder.path());
+    testing::ProgramResult report = testing::runReport(folder.path());
     ASSERT_EQ(0, report.exitStatus) << report.standardError;
     EXPECT_NE(std::string::npos,
               report.standardOutput.find("Section 2 has wet width 0: the run stops there"));

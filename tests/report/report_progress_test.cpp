@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "gis/progress_output.h"
-#include "report/command_run.h"
 #include "report/report_files.h"
 #include "support/program_run.h"
 
@@ -17,8 +16,8 @@ TEST(ReportProgress, ProgressLinesRiseBeforeTheSameConsoleAndFiles) {
         copyExample(folder->path());
         ASSERT_EQ(0, runTrelvane(*folder).exitStatus);
     }
-    CommandResult plain = runReport(plainFolder.path());
-    CommandResult told = runCommand({TRELVANE_REPORT_BINARY, "--progress"}, toldFolder.path());
+    ProgramResult plain = runReport(plainFolder.path());
+    ProgramResult told = runCommand({TRELVANE_REPORT_BINARY, "--progress"}, toldFolder.path());
     ASSERT_EQ(0, plain.exitStatus) << plain.standardError;
     ASSERT_EQ(0, told.exitStatus) << told.standardError;
     ProgressOutput output = splitProgress(told.standardOutput);

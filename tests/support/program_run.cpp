@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -72,8 +73,10 @@ struct Pipe {
     }
 };
 
-[[noreturn]] void startChild(const TempFolder& folder, const RunOptions& options, Pipe& in,
-                             Pipe& out, Pipe& err) {
+[[noreturn]] void startChild(const std::string& program, const fs::path& folder,
+                             const RunOptions& options, Pipe& in, Pipe& out, Pipe& err) {
+    // A group of its own, so that a program that hangs goes with all it started.
+    ::setpgid(0, 0);
     ::dup2(in.readEnd, 0);
     ::dup2(out.writeEnd, 1);
     ::dup2(err.writeEnd, 2);
@@ -84,7 +87,7 @@ struct Pipe {
     // Only the three standard descriptors go over, so that an open-file limit
     // counts the program's own files alone.
     ::close_range(3, ~0u, 0);
-    if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
     if (options.openFileLimit > 0) {
         rlimit limit{static_cast<rlim_t>(options.openFileLimit),
                      static_cast<rlim_t>(options.openFileLimit)};
@@ -103,18 +106,21 @@ struct Pipe {
         ::signal(SIGXFSZ, SIG_IGN);
     }
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>("trelvane")};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : options.arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    ::execv(TRELVANE_BINARY, argv.data());
+    ::execvp(program.c_str(), argv.data());
     ::_exit(127);
 }
 
 // Feeds standard input and collects both outputs; when a command waits for
 // the first pause, standard input is held back until the prompt has shown.
-void exchange(const TempFolder& folder, const RunOptions& options, int inFd, int outFd, int errFd,
+// False when the time limit ends it.
+bool exchange(const fs::path& folder, const RunOptions& options, int inFd, int outFd, int errFd,
               ProgramResult& result) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.timeLimitSeconds);
     bool promptSeen = options.commandAtFirstPause.empty();
     std::size_t fed = 0;
     bool inOpen = true;
@@ -126,7 +132,13 @@ void exchange(const TempFolder& folder, const RunOptions& options, int inFd, int
             inOpen = false;
         }
         fds[2].fd = inOpen && promptSeen ? inFd : -1;
-        if (::poll(fds, 3, 20000) <= 0) break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            if (inOpen) ::close(inFd);
+            return false;
+        }
+        if (::poll(fds, 3, static_cast<int>(left.count())) < 0) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char bytes[65536];
@@ -141,8 +153,7 @@ void exchange(const TempFolder& folder, const RunOptions& options, int inFd, int
         }
         if (!promptSeen &&
             result.standardOutput.find("Press a key to continue...") != std::string::npos) {
-            std::string command =
-                "cd '" + folder.path().string() + "' && " + options.commandAtFirstPause;
+            std::string command = "cd '" + folder.string() + "' && " + options.commandAtFirstPause;
             if (std::system(command.c_str()) != 0)
                 throw std::runtime_error("command failed: " + command);
             promptSeen = true;
@@ -157,27 +168,46 @@ void exchange(const TempFolder& folder, const RunOptions& options, int inFd, int
         }
     }
     if (inOpen) ::close(inFd);
+    return true;
 }
 
 }  // namespace
 
-ProgramResult runTrelvane(const TempFolder& folder, const RunOptions& options) {
+ProgramResult runProgram(const std::string& program, const fs::path& folder,
+                         const RunOptions& options) {
     Pipe in, out, err;
     pid_t child = ::fork();
     if (child < 0) throw std::runtime_error("fork failed");
-    if (child == 0) startChild(folder, options, in, out, err);
+    if (child == 0) startChild(program, folder, options, in, out, err);
     ::close(in.readEnd);
     ::close(out.writeEnd);
     ::close(err.writeEnd);
     ::signal(SIGPIPE, SIG_IGN);
     ProgramResult result;
-    exchange(folder, options, in.writeEnd, out.readEnd, err.readEnd, result);
+    const bool inTime = exchange(folder, options, in.writeEnd, out.readEnd, err.readEnd, result);
+    if (!inTime) ::kill(-child, SIGKILL);
     ::close(out.readEnd);
     ::close(err.readEnd);
     int status = 0;
     ::waitpid(child, &status, 0);
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!inTime) {
+        result.exitStatus = -2;
+    } else {
+        result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     return result;
+}
+
+ProgramResult runTrelvane(const TempFolder& folder, const RunOptions& options) {
+    return runProgram(TRELVANE_BINARY, folder.path(), options);
+}
+
+ProgramResult runCommand(const std::vector<std::string>& argv, const fs::path& folder,
+                         int timeLimitSeconds) {
+    RunOptions options;
+    options.arguments.assign(argv.begin() + 1, argv.end());
+    options.timeLimitSeconds = timeLimitSeconds;
+    return runProgram(argv.at(0), folder, options);
 }
 
 std::string crlfLines(const std::vector<std::string>& lines) {

@@ -1,4 +1,5 @@
-// Runs the built trelvane program for real in a fresh temporary folder.
+// Runs the built programs for real, each in a folder of its own (usually a
+// fresh temporary one), with both outputs captured.
 #pragma once
 
 #include <filesystem>
@@ -24,7 +25,7 @@ class TempFolder {
 };
 
 struct ProgramResult {
-    int exitStatus = -1;
+    int exitStatus = -1;  // 128 + the signal when one ended it, -2 after the time limit
     std::string standardOutput;
     std::string standardError;
 };
@@ -47,11 +48,23 @@ struct RunOptions {
     std::map<std::string, std::string> environment;
     // Command-line arguments after the program's name (the run reads none).
     std::vector<std::string> arguments;
+    // After this long the program is killed, with every process it started.
+    int timeLimitSeconds = 300;
 };
 
-// Runs the program in folder with the given standard input and captures its
-// output, error output and exit status.
+// Runs the program (a path, or a name found on PATH) in the folder, in a
+// process group of its own and with the standard descriptors alone, and
+// captures its output, error output and exit status.
+ProgramResult runProgram(const std::string& program, const std::filesystem::path& folder,
+                         const RunOptions& options = {});
+
+// trelvane in the folder.
 ProgramResult runTrelvane(const TempFolder& folder, const RunOptions& options = {});
+
+// argv[0] the program, the rest its arguments, standard input empty.
+//   runCommand({TRELVANE_REPORT_BINARY, "--crs", "EPSG:2193"}, folder.path())
+ProgramResult runCommand(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                         int timeLimitSeconds = 60);
 
 // Lines joined with CR LF, each one ended by it.
 std::string crlfLines(const std::vector<std::string>& lines);

@@ -1,0 +1,210 @@
+#include "reading/densified_windows.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "textio/number_line.h"
+#include "textio/text_file.h"
+
+namespace trelvane {
+
+namespace {
+
+constexpr std::size_t HeaderSearchBytes = std::size_t{64} << 10;
+// How far past its nominal end a piece reads for its last line; a plain line
+// is far shorter.
+constexpr std::size_t EdgeBytes = 256;
+constexpr std::size_t MinPlainLineBytes = 10;
+
+// Bytes [at, at + n) of the file into out; fewer at its end or on a failure.
+std::size_t readAt(int fd, off_t at, std::size_t n, char* out) {
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd, out + got, n - got, at + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+}  // namespace
+
+ProfilePool::~ProfilePool() {
+    for (SectionProfile* p : all_) ::munmap(p, sizeof(SectionProfile));
+}
+
+SectionProfile* ProfilePool::take() {
+    if (!free_.empty()) {
+        SectionProfile* p = free_.back();
+        free_.pop_back();
+        return p;
+    }
+    void* memory = ::mmap(nullptr, sizeof(SectionProfile), PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    all_.push_back(static_cast<SectionProfile*>(memory));
+    return all_.back();
+}
+
+void ProfilePool::release(SectionProfile* profile) {
+    // Point 1 of an empty profile reads as (0, 0, 0, 0), as in the store.
+    profile->pointCount = 0;
+    profile->minZ = 0.0;
+    profile->thalweg = Thalweg{};
+    profile->points[0] = ProfilePoint{};
+    free_.push_back(profile);
+}
+
+DensifiedWindows::DensifiedWindows(ProfilePool& pool, std::size_t windowBytes,
+                                   std::size_t pieceBytes)
+    : pool_(pool),
+      windowBytes_(windowBytes),
+      pieceBytes_(pieceBytes),
+      completed_(static_cast<std::size_t>(MaxSections) + 1, nullptr) {}
+
+DensifiedWindows::~DensifiedWindows() {
+    if (fd_ >= 0) ::close(fd_);
+    if (open_ != nullptr) pool_.release(open_);
+    for (SectionProfile* p : completed_)
+        if (p != nullptr) pool_.release(p);
+}
+
+bool DensifiedWindows::open(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    struct stat status;
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    size_ = status.st_size;
+    std::vector<char> header(HeaderSearchBytes);
+    std::size_t got = readAt(fd_, 0, header.size(), header.data());
+    auto lineEnd =
+        std::find(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(got), '\n');
+    if (lineEnd == header.begin() + static_cast<std::ptrdiff_t>(got)) return false;
+    if (std::find(header.begin(), lineEnd, CtrlZ) != lineEnd) return false;
+    offset_ = (lineEnd - header.begin()) + 1;
+    atEnd_ = offset_ >= size_;
+    return true;
+}
+
+std::size_t DensifiedWindows::planWindow() {
+    pieceCount_ = 0;
+    if (atEnd_) return 0;
+    off_t windowEnd = std::min(size_, offset_ + static_cast<off_t>(windowBytes_));
+    for (off_t from = offset_; from < windowEnd; from += static_cast<off_t>(pieceBytes_)) {
+        if (pieceCount_ == pieces_.size()) pieces_.push_back(std::make_unique<Piece>());
+        Piece& piece = *pieces_[pieceCount_++];
+        piece.nominalFrom = from;
+        piece.nominalTo = std::min(windowEnd, from + static_cast<off_t>(pieceBytes_));
+    }
+    return pieceCount_;
+}
+
+// The piece's records are the lines that begin in [nominalFrom, nominalTo);
+// the first piece of a window begins at a line start, the others look at the
+// byte before theirs. Bytes past the file's end read as 0, which no plain
+// line holds, so a line is only ever taken whole.
+void DensifiedWindows::readPiece(std::size_t i) {
+    Piece& piece = *pieces_[i];
+    piece.usual = true;
+    piece.points.clear();
+    piece.runs.clear();
+    off_t from = i == 0 ? piece.nominalFrom : piece.nominalFrom - 1;
+    std::size_t span = static_cast<std::size_t>(piece.nominalTo - from) + EdgeBytes;
+    piece.bytes.assign(span + PlainLineLookahead, '\0');
+    std::size_t got = readAt(fd_, from, span, piece.bytes.data());
+    const char* bytes = piece.bytes.data();
+    std::size_t p = 0;
+    if (i != 0) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(bytes, '\n', got));
+        if (lineFeed == nullptr) {
+            piece.usual = false;
+            return;
+        }
+        p = static_cast<std::size_t>(lineFeed - bytes) + 1;
+    }
+    auto limit = static_cast<std::size_t>(piece.nominalTo - from);
+    piece.points.reserve((limit - std::min(limit, p)) / MinPlainLineBytes + 1);
+    NumberLineLayout layout;
+    int32_t section = 0;
+    std::array<double, 4> v{};
+    while (p < limit && from + static_cast<off_t>(p) < size_) {
+        std::size_t taken =
+            bytes[p] == CtrlZ
+                ? 0
+                : readPlainNumberLine(bytes + p, piece.bytes.size() - p, layout, section, v);
+        if (taken == 0 || p + taken > got || section < 0 || section > MaxSections) {
+            piece.usual = false;
+            return;
+        }
+        p += taken;
+        if (section == 0) continue;
+        piece.points.push_back(ProfilePoint{v[0], v[1], v[2], v[3]});
+        if (piece.runs.empty() || piece.runs.back().section != section)
+            piece.runs.push_back({section, 0});
+        ++piece.runs.back().records;
+    }
+    piece.end = from + static_cast<off_t>(p);
+}
+
+bool DensifiedWindows::addRun(int32_t section, const ProfilePoint* points, std::size_t n) {
+    if (firstRecord_) {
+        firstRecord_ = false;
+        sectionCount_ = section;
+    } else if (section != openSection_) {
+        if (section > openSection_) return false;
+        completed_[static_cast<std::size_t>(openSection_)] = open_;
+        open_ = nullptr;
+    }
+    if (open_ == nullptr) {
+        open_ = pool_.take();
+        openSection_ = section;
+    }
+    if (n > static_cast<std::size_t>(MaxPointsPerSection - open_->pointCount)) return false;
+    std::memcpy(open_->points + open_->pointCount, points, n * sizeof(ProfilePoint));
+    open_->pointCount += static_cast<int32_t>(n);
+    return true;
+}
+
+bool DensifiedWindows::assemble() {
+    for (std::size_t i = 0; i < pieceCount_; ++i) {
+        Piece& piece = *pieces_[i];
+        if (!piece.usual) return false;
+        const ProfilePoint* points = piece.points.data();
+        for (const SectionRun& run : piece.runs) {
+            if (!addRun(run.section, points, run.records)) return false;
+            points += run.records;
+        }
+        offset_ = piece.end;
+    }
+    if (offset_ >= size_) {
+        atEnd_ = true;
+        if (open_ != nullptr) completed_[static_cast<std::size_t>(openSection_)] = open_;
+        open_ = nullptr;
+    }
+    return true;
+}
+
+SectionProfile* DensifiedWindows::takeSection(int32_t s) {
+    SectionProfile*& slot = completed_[static_cast<std::size_t>(s)];
+    SectionProfile* p = slot;
+    slot = nullptr;
+    return p;
+}
+
+void updateSectionLevels(SectionProfile& section, bool keepThalweg) {
+    if (section.pointCount == 0) return;
+    section.minZ = MinimumSearchStart;
+    for (int32_t j = 1; j <= section.pointCount; ++j)
+        updateLevels(section, section.point(j), keepThalweg);
+}
+
+}  // namespace trelvane

@@ -1,0 +1,143 @@
+#include "reading/run_completeness.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pointfiles/densify_steps.h"
+#include "pointfiles/point_record.h"
+#include "textio/run_error.h"
+#include "textio/text_file.h"
+
+namespace trelvane {
+
+namespace {
+
+constexpr const char* RunAgain = ": the run that wrote it did not finish; run trelvane again";
+
+struct LineCount {
+    int64_t lines = 0;
+    bool endsAtLineEnd = true;  // also for an empty file
+};
+
+// Lines of a file as LF bytes, none when it cannot be opened.
+std::optional<LineCount> countLines(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::vector<char> buffer(1 << 20);
+    LineCount count;
+    for (;;) {
+        ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        const char* at = buffer.data();
+        const char* end = at + got;
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+            ++count.lines;
+            ++at;
+        }
+        count.endsAtLineEnd = end[-1] == '\n';
+    }
+    ::close(fd);
+    return count;
+}
+
+// The modification time in nanoseconds, none for a missing file.
+std::optional<int64_t> modified(const std::string& path) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+std::optional<std::string> densifiedMismatch(const std::string& densified,
+                                             const std::string& input) {
+    std::optional<LineCount> lines = countLines(densified);
+    if (!lines) return std::nullopt;
+    if (!lines->endsAtLineEnd) return densified + " ends inside a record" + RunAgain;
+    if (lines->lines == 0) return densified + " is empty" + RunAgain;
+    std::optional<int64_t> expected;
+    try {
+        expected = densifiedRecordCount(input);
+    } catch (const RunError& error) {
+        return densified + " was written from " + input +
+               ", which the run cannot read to its end (" + error.message +
+               "); run trelvane to see where";
+    }
+    int64_t records = lines->lines - 1;  // below the header line
+    if (!expected || records == *expected) return std::nullopt;
+    std::string counts = " holds " + std::to_string(records) + " records, but " + input +
+                         " gives " + std::to_string(*expected);
+    if (records < *expected) return densified + counts + RunAgain;
+    return densified + counts + ": " + input + " changed after the run; run trelvane again";
+}
+
+// A second: see the header.
+constexpr int64_t CopyMargin = 1000000000;
+
+std::optional<std::string> olderThanAny(const RunFiles& files, RunFile later,
+                                        std::initializer_list<RunFile> earlier,
+                                        const char* meaning) {
+    std::optional<int64_t> laterTime = modified(files[later]);
+    if (!laterTime) return std::nullopt;
+    for (RunFile file : earlier) {
+        std::optional<int64_t> time = modified(files[file]);
+        if (!time || *laterTime >= *time - CopyMargin) continue;
+        return files[later] + " is older than " + files[file] + ": " + meaning +
+               "; run trelvane again";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int64_t> densifiedRecordCount(const std::string& path) {
+    if (!modified(path)) return std::nullopt;
+    TextFile file;
+    openForReading(file, path);
+    checkIoResult();
+    readLine(file);
+    skipLine(file);
+    checkIoResult();
+    PointRecord previous = readPointRecord(file);
+    checkIoResult();
+    int64_t records = 1;  // the last point, once
+    for (;;) {
+        bool atEnd = atEndOfFile(file);
+        checkIoResult();
+        if (atEnd) break;
+        PointRecord current = readPointRecord(file);
+        checkIoResult();
+        records += current.sectionNumber == previous.sectionNumber ? DensifySteps : 1;
+        previous = current;
+    }
+    closeFile(file);
+    checkIoResult();
+    return records;
+}
+
+std::optional<std::string> unfinishedRun(const RunFiles& files) {
+    using enum RunFile;
+    for (auto [densified, input] :
+         {std::pair{surveyedDensified, surveyedInput}, std::pair{demDensified, demInput}}) {
+        if (auto reason = densifiedMismatch(files[densified], files[input])) return reason;
+    }
+    for (auto [densified, input] :
+         {std::pair{surveyedDensified, surveyedInput}, std::pair{demDensified, demInput}}) {
+        if (auto reason =
+                olderThanAny(files, densified, {input}, "the input changed after the run"))
+            return reason;
+    }
+    for (RunFile result : {corrections, offsetCsv, thalweg}) {
+        if (auto reason = olderThanAny(
+                files, result, {surveyedDensified, demDensified, surveyedInput, demInput, config},
+                "it is left from an earlier run, which the last run did "
+                "not finish")) {
+            return reason;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace trelvane

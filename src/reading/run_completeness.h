@@ -1,0 +1,39 @@
+// Whether the files of a run folder are those of a run that finished: an
+// interrupted or failed run keeps what it wrote, and in a folder that held an
+// earlier run the earlier results stay beside it. The programs that read a
+// run folder refuse such a folder instead of reporting on it.
+//
+// The signs, each naming the file that shows it:
+//   - a densified file that ends inside a record (not at a line end), or
+//     holds another number of records than its input gives (a section of n
+//     points gives 20 (n - 1) + 1 records);
+//   - a densified file older than its input, or a result file (the
+//     corrections list, offset.csv, thalweg.out) older than a densified file
+//     or an input: older by more than a second, since a copy of a folder
+//     stamps its files in the order of copying, within moments.
+// A file that is not there shows nothing here: the reading says it is missing,
+// and a run that stopped at a section with wet width 0 writes no offset.csv
+// and no thalweg.out.
+//
+//   unfinishedRun(files) gives, for a cut DEM file,
+//   "out/DEM_interpolated.out ends inside a record: the run that wrote it did
+//    not finish; run trelvane again"
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "run/run_files.h"
+
+namespace trelvane {
+
+// Why the folder's files are not those of a finished run; none when they are.
+std::optional<std::string> unfinishedRun(const RunFiles& files);
+
+// The records that the densifier writes for the point file at path; none
+// when the file is not there. RunError when the run's reader cannot read it
+// to its end.
+std::optional<int64_t> densifiedRecordCount(const std::string& path);
+
+}  // namespace trelvane
