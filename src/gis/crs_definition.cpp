@@ -107,4 +107,13 @@ std::string wktOf(const OGRSpatialReference& crs) {
     return text;
 }
 
+std::string crsName(const std::string& wkt) {
+    if (wkt.empty()) return "no CRS";
+    try {
+        return crsTitle(crsFromWkt(wkt, "CRS"));
+    } catch (const GisError&) {
+        return "an unreadable CRS";
+    }
+}
+
 }  // namespace trelvane::gis

@@ -39,6 +39,10 @@ CrsDefinition crsFromWkt(const std::string& wkt, const std::string& source);
 // The name followed by the EPSG code in brackets when it has one; "" for no CRS.
 std::string crsTitle(const CrsDefinition& crs);
 
+// What a summary or a message calls a CRS given as WKT: its crsTitle, "no
+// CRS" for an empty text, "an unreadable CRS" for one that cannot be read.
+std::string crsName(const std::string& wkt);
+
 // True when both are non-empty, both can be read (as crsFromUserInput
 // reads them), and they name the same CRS.
 bool sameCrs(const std::string& textA, const std::string& textB);

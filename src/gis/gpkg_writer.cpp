@@ -53,7 +53,8 @@ void checkFeature(const std::string& path, const VectorLayer& layer, std::size_t
                              "the value of " + layer.fields[k].name + " is of another type");
     }
     std::size_t n = f.vertices.size();
-    bool fits = n == 0 || (layer.geometry == GeometryKind::pointZ ? n == 1 : n >= 2);
+    std::size_t least = layer.geometry == GeometryKind::polygonZ ? 3 : 2;
+    bool fits = n == 0 || (layer.geometry == GeometryKind::pointZ ? n == 1 : n >= least);
     if (!fits) raiseLayoutError(path, layer, i, std::to_string(n) + " vertices for its geometry");
 }
 
@@ -80,7 +81,15 @@ class TemporaryFile {
 };
 
 OGRwkbGeometryType geometryType(GeometryKind kind) {
-    return kind == GeometryKind::pointZ ? wkbPoint25D : wkbLineString25D;
+    switch (kind) {
+        case GeometryKind::pointZ:
+            return wkbPoint25D;
+        case GeometryKind::polygonZ:
+            return wkbPolygon25D;
+        case GeometryKind::lineStringZ:
+            break;
+    }
+    return wkbLineString25D;
 }
 
 OGRFieldType fieldType(AttributeType type) {
@@ -106,7 +115,13 @@ std::unique_ptr<OGRGeometry> geometryOf(const VectorLayer& layer, const VectorFe
         const Vertex& v = f.vertices[i];
         line->setPoint(static_cast<int>(i), v.x, v.y, v.z);
     }
-    return line;
+    if (layer.geometry != GeometryKind::polygonZ) return line;
+    auto ring = std::make_unique<OGRLinearRing>();
+    ring->addSubLineString(line.get());
+    ring->closeRings();
+    auto polygon = std::make_unique<OGRPolygon>();
+    polygon->addRingDirectly(ring.release());
+    return polygon;
 }
 
 void setValue(OGRFeature& feature, int field, const AttributeValue& value) {
@@ -148,6 +163,68 @@ void writeLayer(const std::string& file, GDALDataset& dataset, const VectorLayer
         raiseGdalError(file, "cannot finish layer " + layer.name);
 }
 
+void addStyleField(const std::string& file, OGRLayer& styles, const char* name, OGRFieldType type,
+                   int width = 0) {
+    OGRFieldDefn definition(name, type);
+    definition.SetWidth(width);
+    if (type == OFTInteger) definition.SetSubType(OFSTBoolean);
+    if (type == OFTDateTime) definition.SetDefault("CURRENT_TIMESTAMP");
+    if (styles.CreateField(&definition) != OGRERR_NONE)
+        raiseGdalError(file, std::string("cannot create field ") + name + " of layer_styles");
+}
+
+// The table as QGIS makes it when it saves a style into a GeoPackage: QGIS
+// reads a layer's default from the row whose f_table_schema is empty and
+// whose f_geometry_column names the layer's geometry column.
+OGRLayer& createStylesTable(const std::string& file, GDALDataset& dataset) {
+    const char* options[] = {"FID=id", nullptr};
+    OGRLayer* styles =
+        dataset.CreateLayer("layer_styles", nullptr, wkbNone, const_cast<char**>(options));
+    if (styles == nullptr) raiseGdalError(file, "cannot create layer layer_styles");
+    for (const char* name :
+         {"f_table_catalog", "f_table_schema", "f_table_name", "f_geometry_column"})
+        addStyleField(file, *styles, name, OFTString, 256);
+    addStyleField(file, *styles, "styleName", OFTString, 30);
+    addStyleField(file, *styles, "styleQML", OFTString);
+    addStyleField(file, *styles, "styleSLD", OFTString);
+    addStyleField(file, *styles, "useAsDefault", OFTInteger);
+    addStyleField(file, *styles, "description", OFTString);
+    addStyleField(file, *styles, "owner", OFTString, 30);
+    addStyleField(file, *styles, "ui", OFTString, 30);
+    addStyleField(file, *styles, "update_time", OFTDateTime);
+    return *styles;
+}
+
+void writeStyle(const std::string& file, GDALDataset& dataset, OGRLayer& styles,
+                const LayerStyle& style) {
+    OGRLayer* layer = dataset.GetLayerByName(style.layerName.c_str());
+    if (layer == nullptr)
+        throw GisError(file + ": a style for layer " + style.layerName + ", which is not written");
+    OGRFeatureUniquePtr row(OGRFeature::CreateFeature(styles.GetLayerDefn()));
+    row->SetField("f_table_catalog", "");
+    row->SetField("f_table_schema", "");
+    row->SetField("f_table_name", style.layerName.c_str());
+    row->SetField("f_geometry_column", layer->GetGeometryColumn());
+    row->SetField("styleName", style.layerName.c_str());
+    row->SetField("styleQML", style.qml.c_str());
+    row->SetField("styleSLD", "");
+    row->SetField("useAsDefault", 1);
+    row->SetField("description", "trelvane-report");
+    if (styles.CreateFeature(row.get()) != OGRERR_NONE)
+        raiseGdalError(file, "cannot write the style of layer " + style.layerName);
+}
+
+void writeStyles(const std::string& file, GDALDataset& dataset,
+                 const std::vector<LayerStyle>& styles) {
+    if (styles.empty()) return;
+    OGRLayer& table = createStylesTable(file, dataset);
+    if (dataset.StartTransaction() != OGRERR_NONE)
+        raiseGdalError(file, "cannot start writing layer_styles");
+    for (const LayerStyle& style : styles) writeStyle(file, dataset, table, style);
+    if (dataset.CommitTransaction() != OGRERR_NONE)
+        raiseGdalError(file, "cannot finish layer_styles");
+}
+
 std::unique_ptr<OGRSpatialReference> spatialReference(const std::string& path,
                                                       const std::string& crsWkt) {
     auto crs = std::make_unique<OGRSpatialReference>();
@@ -166,13 +243,15 @@ std::unique_ptr<OGRSpatialReference> spatialReference(const std::string& path,
 
 // Messages name file, the final path; the dataset is created at temporaryPath.
 void writeDataset(const std::string& file, const std::string& temporaryPath,
-                  const std::vector<VectorLayer>& layers, OGRSpatialReference* crs) {
+                  const std::vector<VectorLayer>& layers, OGRSpatialReference* crs,
+                  const std::vector<LayerStyle>& styles) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (driver == nullptr) raiseGdalError(file, "GDAL has no GeoPackage driver");
     GDALDatasetUniquePtr dataset(
         driver->Create(temporaryPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) raiseGdalError(file, "cannot create the GeoPackage");
     for (const VectorLayer& layer : layers) writeLayer(file, *dataset, layer, crs);
+    writeStyles(file, *dataset, styles);
     CPLErrorReset();
     dataset.reset();
     // Closing writes what SQLite still holds; GDAL 3.6 reports a failure there
@@ -192,14 +271,14 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 }
 
 void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
-                     const std::string& crsWkt) {
+                     const std::string& crsWkt, const std::vector<LayerStyle>& styles) {
     registerGdal();
     const QuietGdalErrors quiet;
     std::unique_ptr<OGRSpatialReference> crs = spatialReference(path, crsWkt);
     // The extension keeps the driver content with the name; the process id
     // keeps two reports in one folder apart.
     TemporaryFile temporary(path + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
-    writeDataset(path, temporary.path(), layers, crs.get());
+    writeDataset(path, temporary.path(), layers, crs.get(), styles);
     if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
         throw GisError(path +
                        ": cannot put the written GeoPackage in place: " + std::strerror(errno));

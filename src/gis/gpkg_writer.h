@@ -17,7 +17,9 @@
 
 namespace trelvane::gis {
 
-enum class GeometryKind : uint8_t { lineStringZ, pointZ };
+// A polygon is one outer ring of its vertices in order (z kept), closed by
+// the writer.
+enum class GeometryKind : uint8_t { lineStringZ, pointZ, polygonZ };
 
 enum class AttributeType : uint8_t { integer, real, text };
 
@@ -36,7 +38,7 @@ struct Vertex {
 };
 
 // No vertices: a feature without geometry. A line needs at least two
-// vertices, a point exactly one.
+// vertices, a point exactly one, a polygon at least three.
 struct VectorFeature {
     std::vector<Vertex> vertices;
     std::vector<AttributeValue> values;  // one per field of the layer, in order
@@ -52,6 +54,14 @@ struct VectorLayer {
     std::function<VectorFeature(std::size_t)> feature;
 };
 
+// A QGIS style (QML) of one layer, stored in the GeoPackage's layer_styles
+// table, in QGIS's own schema, as that layer's default: QGIS then opens the
+// layer with it.
+struct LayerStyle {
+    std::string layerName;
+    std::string qml;
+};
+
 // A layer of features already made.
 VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<AttributeField> fields,
                     std::vector<VectorFeature> features);
@@ -65,8 +75,9 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 // layer and feature where it applies) leaves no file of the writer behind and
 // path as it was. A value whose type does not fit its field, a feature with
 // the wrong number of values or a geometry of the wrong number of vertices is
-// such a failure.
+// such a failure. The styles, one row each in layer_styles, follow the
+// layers; a style of a layer that is not written is such a failure too.
 void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
-                     const std::string& crsWkt);
+                     const std::string& crsWkt, const std::vector<LayerStyle>& styles = {});
 
 }  // namespace trelvane::gis

@@ -141,22 +141,56 @@ bool RasterSampler::isNoData(double cell) const {
     return cell == *grid_.noData || cell == noDataAsCell_;
 }
 
-// Between the centres of columns c0 and c0 + 1 and rows r0 and r0 + 1, with
-// fractions fu and fv from the first; a cell of weight 0 is never read, so
-// a nodata cell next to the position does not spoil it.
-Sample RasterSampler::interpolate(double pixel, double line) {
+// The four cell centres around a pixel/line position: columns c0 and c0 + 1,
+// rows r0 and r0 + 1, with the fractions fu and fv from the first, clamped to
+// the centres of the edge rows and columns.
+RasterSampler::Corner RasterSampler::cornerOf(double pixel, double line) const {
     const double u = std::clamp(pixel - 0.5, 0.0, static_cast<double>(grid_.columns - 1));
     const double v = std::clamp(line - 0.5, 0.0, static_cast<double>(grid_.rows - 1));
     const int c0 = std::min(static_cast<int>(std::floor(u)), std::max(grid_.columns - 2, 0));
     const int r0 = std::min(static_cast<int>(std::floor(v)), std::max(grid_.rows - 2, 0));
-    const double fu = u - c0;
-    const double fv = v - r0;
+    return {c0, r0, u - c0, v - r0};
+}
+
+// A cell of weight 0 is never read, so a nodata cell next to the position
+// does not spoil it.
+Sample RasterSampler::interpolate(double pixel, double line) {
+    const auto [c0, r0, fu, fv] = cornerOf(pixel, line);
     double top = 0;
     double bottom = 0;
     if (fv != 1 && !rowLevel(c0, r0, fu, top)) return {SampleStatus::noData, 0, 0};
     if (fv != 0 && !rowLevel(c0, r0 + 1, fu, bottom)) return {SampleStatus::noData, 0, 0};
     const double cell = fv == 0 ? top : fv == 1 ? bottom : top + fv * (bottom - top);
     return {SampleStatus::level, toLevel(cell), 0};
+}
+
+std::vector<double> RasterSampler::shareAtOrBelow(std::span<const PlanPoint> points, double level) {
+    std::vector<double> shares;
+    shares.reserve(points.size());
+    for (const PlanPoint& point : points) {
+        const bool finite = std::isfinite(point.x) && std::isfinite(point.y);
+        const double pixel = inverse_[0] + point.x * inverse_[1] + point.y * inverse_[2];
+        const double line = inverse_[3] + point.x * inverse_[4] + point.y * inverse_[5];
+        const bool on = finite && pixel >= -BorderTolerance &&
+                        pixel <= grid_.columns + BorderTolerance && line >= -BorderTolerance &&
+                        line <= grid_.rows + BorderTolerance;
+        shares.push_back(on ? shareAt(pixel, line, level) : 0.0);
+    }
+    return shares;
+}
+
+double RasterSampler::shareAt(double pixel, double line, double level) {
+    const auto [c0, r0, fu, fv] = cornerOf(pixel, line);
+    const double weights[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
+    const int columns[4] = {c0, c0 + 1, c0, c0 + 1};
+    const int rows[4] = {r0, r0, r0 + 1, r0 + 1};
+    double share = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (weights[k] == 0) continue;
+        double cell = cells_->cell(columns[k], rows[k]);
+        if (!isNoData(cell) && toLevel(cell) <= level) share += weights[k];
+    }
+    return share;
 }
 
 double RasterSampler::toLevel(double cell) const {

@@ -65,6 +65,13 @@ class RasterSampler {
     // GisError "<path>: cannot read cells ..." when GDAL fails to read.
     std::vector<Sample> sample(std::span<const PlanPoint> points);
 
+    // At each position, the share of the bilinear weight that falls on
+    // cells whose level is at or below `level` (nodata cells count as
+    // above): how much of the cells that sample() reads there stand that low.
+    // 0 for a position outside. On the raster of the example above, at
+    // (1010, 2010) with level 3: cells 1, 2 and 3 of the four, share 0.75.
+    std::vector<double> shareAtOrBelow(std::span<const PlanPoint> points, double level);
+
   private:
     RasterGrid grid_;
     std::array<double, 6> inverse_{};
@@ -75,7 +82,13 @@ class RasterSampler {
     void readPlacement(GDALDataset& dataset);
     void readBandValues(GDALRasterBand& band);
     Sample sampleOne(PlanPoint point);
+    struct Corner {
+        int c0, r0;
+        double fu, fv;
+    };
+    Corner cornerOf(double pixel, double line) const;
     Sample interpolate(double pixel, double line);
+    double shareAt(double pixel, double line, double level);
     bool rowLevel(int c0, int row, double fu, double& level);
     bool isNoData(double cell) const;
     double toLevel(double cell) const;

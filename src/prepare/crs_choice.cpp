@@ -26,15 +26,6 @@ void transformLines(const gis::PlanTransform& transform, std::vector<Section>& s
 
 }  // namespace
 
-std::string crsName(const std::string& wkt) {
-    if (wkt.empty()) return "no CRS";
-    try {
-        return gis::crsTitle(gis::crsFromWkt(wkt, "CRS"));
-    } catch (const GisError&) {
-        return "an unreadable CRS";
-    }
-}
-
 bool isGeographicCrs(const std::string& wkt) {
     if (wkt.empty()) return false;
     try {
@@ -68,6 +59,9 @@ CrsChoice::CrsChoice(const std::string& demWkt, const std::string& surveyWkt) : 
         notes_.warnings.push_back("the DEM has no CRS: it is taken to be the survey's, " +
                                   crsName(surveyWkt));
     }
+}
+
+void CrsChoice::checkProjected() const {
     if (isGeographicCrs(outputWkt_)) {
         throw GisError("the coordinates would be written in " + crsName(outputWkt_) +
                        ", whose plan units are degrees; give a DEM in a projected CRS "

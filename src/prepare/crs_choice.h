@@ -14,16 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "gis/crs_definition.h"
 #include "gis/survey_layer.h"
 #include "prepare/prepare_notes.h"
 #include "prepare/sections.h"
 
 namespace trelvane::prepare {
 
-// What the summary and the messages call a CRS given as WKT: its name with
-// its EPSG code, "no CRS" for none, "an unreadable CRS" for one that cannot
-// be read.
-std::string crsName(const std::string& wkt);
+using gis::crsName;
 
 // True for a CRS whose plan coordinates are longitude and latitude.
 bool isGeographicCrs(const std::string& wkt);
@@ -35,9 +33,11 @@ void checkLonLatRange(const gis::SurveyLayer& layer);
 
 class CrsChoice {
   public:
-    // The WKTs of the DEM's and the survey's CRS, empty for none. GisError
-    // when the output CRS would be geographic.
+    // The WKTs of the DEM's and the survey's CRS, empty for none.
     CrsChoice(const std::string& demWkt, const std::string& surveyWkt);
+
+    // GisError when the output CRS is geographic (degrees).
+    void checkProjected() const;
 
     const std::string& outputWkt() const { return outputWkt_; }
 

@@ -47,6 +47,15 @@ void addOptions(CLI::App& app, PrepareOptions& options) {
     app.add_option("--extend", options.extend,
                    "metres by which to lengthen each cut line at both ends (e.g. 5; default 0)")
         ->check(gis::numberIn(gis::NumberRange::zeroOrMore));
+    app.add_option("--extend-table", options.extendTable,
+                   "CSV of section id and metres, for the sections whose cut lines to lengthen "
+                   "by their own length instead of --extend (e.g. extend.csv)");
+    app.add_option("--thin", options.thin,
+                   "metres by which thinning may move a surveyed profile of more than 500 points "
+                   "(e.g. 0.02; default 0.01)")
+        ->check(gis::numberIn(gis::NumberRange::zeroOrMore));
+    app.add_flag("--overwrite", options.overwrite,
+                 "remove the results of an earlier run from out/ (refused without it)");
     app.add_option("--band", options.band, "band of the DEM (e.g. 2; default 1)")
         ->check(gis::countFrom1());
     app.add_flag("--skip-nodata", options.skipNoData,

@@ -19,6 +19,9 @@ struct PrepareOptions {
     std::string cutLayer;
     std::optional<double> spacing;  // default: the DEM's smaller cell size
     double extend = 0;
+    std::string extendTable;  // a CSV of section id and metres, for those sections
+    double thin = 0.01;       // metres a thinned surveyed profile may move
+    bool overwrite = false;   // remove an earlier run's results from out/
     int band = 1;
     bool skipNoData = false;
     bool progress = false;  // progress lines (gis/progress_lines.h) before the summary

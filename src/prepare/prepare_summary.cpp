@@ -5,6 +5,7 @@
 #include "prepare/crs_choice.h"
 #include "prepare/prepared_files.h"
 #include "prepare/section_line.h"
+#include "store/profile_store.h"
 
 namespace trelvane::prepare {
 
@@ -38,6 +39,24 @@ std::string listed(const std::vector<std::string>& items) {
     return text;
 }
 
+// How the sections were numbered, and which end of the reach is section 1.
+std::string numberingText(NumberingRule rule, const std::vector<Section>& sections) {
+    std::string ends;
+    if (!sections.empty()) {
+        ends = ": section 1 is id " + sections.front().sourceId + ", section " +
+               std::to_string(sections.back().number) + " is id " + sections.back().sourceId;
+    }
+    switch (rule) {
+        case NumberingRule::idsAsNumbers:
+            return "the section ids as they stand" + ends;
+        case NumberingRule::orderOfIds:
+            return "in the order of the integer section ids, the smallest first" + ends;
+        case NumberingRule::firstAppearance:
+            break;
+    }
+    return "in order of first appearance" + ends;
+}
+
 void printNumbering(std::ostream& out, const std::vector<Section>& sections) {
     out << "  number  points  plan length  source id\n";
     for (const Section& section : sections) {
@@ -64,6 +83,19 @@ void printDemProfiles(std::ostream& out, const PrepareOptions& options, const gi
     out << "\n";
 }
 
+// Each section's lines of one kind, under a heading with their count.
+void printPerSection(std::ostream& out, const char* heading, const std::vector<Section>& sections,
+                     std::vector<std::string> Section::*lines) {
+    std::size_t count = 0;
+    for (const Section& section : sections) count += (section.*lines).size();
+    if (count == 0) return;
+    out << heading << ": " << count << "\n";
+    for (const Section& section : sections) {
+        for (const std::string& line : section.*lines)
+            out << "  " << sectionName(section) << ": " << line << "\n";
+    }
+}
+
 }  // namespace
 
 void printSummary(std::ostream& out, const PrepareOptions& options, const PrepareSummary& summary,
@@ -71,17 +103,19 @@ void printSummary(std::ostream& out, const PrepareOptions& options, const Prepar
     const char* shape = summary.shape == gis::SurveyShape::lines ? "3D lines" : "points";
     out << "Survey: " << summary.surveyPlace << ": " << sections.size() << " sections of " << shape
         << ", " << totalsOf(sections).surveyedPoints << " points\n";
-    out << "Numbering: "
-        << (summary.idsAreNumbers ? "the section ids as they stand"
-                                  : "in order of first appearance")
-        << "\n";
+    out << "Numbering: " << numberingText(summary.numbering, sections) << "\n";
     printNumbering(out, sections);
     const gis::RasterGrid& grid = summary.grid;
     out << "DEM: " << grid.path << ", band " << grid.band << ": " << grid.columns << " x "
         << grid.rows << " cells of " << threeDecimals(grid.smallerCellSize) << "\n";
     out << "CRS: " << crsName(summary.outputWkt) << "\n";
     for (const std::string& note : summary.notes) out << "  " << note << "\n";
+    out << "Thinning: surveyed sections of more than " << MaxInputPointsPerSection
+        << " points, within " << threeDecimals(options.thin) << " m"
+        << (options.thin == PrepareOptions().thin ? " (the default; --thin)" : " (--thin)") << "\n";
     printDemProfiles(out, options, grid, sections);
+    printPerSection(out, "Changes", sections, &Section::changes);
+    printPerSection(out, "Warnings", sections, &Section::warnings);
     out << "Wrote " << listed(summary.written) << " in " << options.out << "\n";
 }
 

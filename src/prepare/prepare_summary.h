@@ -17,6 +17,7 @@
 #include "gis/raster_grid.h"
 #include "gis/survey_layer.h"
 #include "prepare/prepare_options.h"
+#include "prepare/section_numbering.h"
 #include "prepare/sections.h"
 
 namespace trelvane::prepare {
@@ -24,7 +25,7 @@ namespace trelvane::prepare {
 struct PrepareSummary {
     std::string surveyPlace;  // layerPlace of the survey
     gis::SurveyShape shape = gis::SurveyShape::lines;
-    bool idsAreNumbers = false;
+    NumberingRule numbering = NumberingRule::firstAppearance;
     gis::RasterGrid grid;
     std::string outputWkt;
     std::vector<std::string> notes;

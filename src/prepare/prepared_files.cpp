@@ -72,10 +72,11 @@ std::string runConfigText(const RunConfig& config) {
 }
 
 std::string sectionIndexText(const std::vector<SectionIndexEntry>& entries) {
-    std::string text = "number,source_id,points,plan_length\r\n";
+    std::string text = "number,source_id,points,plan_length,warnings\r\n";
     for (const SectionIndexEntry& entry : entries) {
         text += std::to_string(entry.number) + "," + csvField(entry.sourceId) + "," +
-                std::to_string(entry.points) + "," + threeDecimals(entry.planLength) + "\r\n";
+                std::to_string(entry.points) + "," + threeDecimals(entry.planLength) + "," +
+                csvField(entry.warnings) + "\r\n";
     }
     return text;
 }

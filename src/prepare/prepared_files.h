@@ -4,8 +4,8 @@
 //   writePointFile(path, {{12, {{1234.5, 567.25, 0, 98.765}}}}) writes
 //     "CS X Y Station Z\r\n 12  1234.500   567.250     0.000    98.765\r\n"
 //   runConfigText(preparedRunConfig()) gives "\r\nout/\r\nsurveyed.txt\r\ndem.txt\r\n"
-//   sectionIndexText({{1, "XS,1", 14, 52.25}}) gives
-//     "number,source_id,points,plan_length\r\n1,\"XS,1\",14,52.250\r\n"
+//   sectionIndexText({{1, "XS,1", 14, 52.25, ""}}) gives
+//     "number,source_id,points,plan_length,warnings\r\n1,\"XS,1\",14,52.250,\r\n"
 #pragma once
 
 #include <functional>
@@ -14,11 +14,11 @@
 
 #include "pointfiles/point_record.h"
 #include "run/run_config.h"
+#include "run/run_files.h"
 
 namespace trelvane::prepare {
 
 constexpr const char* PointFileHeader = "CS X Y Station Z";
-constexpr const char* SectionIndexFileName = "section_index.csv";
 constexpr const char* RunOutputFolder = "out";
 
 // The run that prepare sets up: the point files "surveyed.txt" and "dem.txt"
@@ -35,6 +35,7 @@ struct SectionIndexEntry {
     std::string sourceId;
     std::size_t points = 0;
     double planLength = 0;
+    std::string warnings;  // "; " between them
 };
 
 // The header line, then the records of the profiles in the order given (the

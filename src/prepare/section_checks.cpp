@@ -8,8 +8,6 @@ namespace trelvane::prepare {
 
 namespace {
 
-constexpr auto MaxSurveyedPoints = static_cast<std::size_t>(MaxInputPointsPerSection);
-
 std::string placeOf(const Section& section, const std::string& layer) {
     return layer + ", " + sectionName(section);
 }
@@ -22,11 +20,6 @@ void checkSurveyedPoints(const std::vector<Section>& sections, const std::string
         if (count < 2) {
             throw gis::GisError(placeOf(section, layer) + ": " + std::to_string(count) +
                                 " surveyed point(s); a section needs at least 2");
-        }
-        if (count > MaxSurveyedPoints) {
-            throw gis::GisError(placeOf(section, layer) + ": " + std::to_string(count) +
-                                " surveyed points; at most " + std::to_string(MaxSurveyedPoints) +
-                                " are taken");
         }
     }
 }

@@ -10,7 +10,8 @@
 
 namespace trelvane::prepare {
 
-// At least 2 surveyed points, and no more than the run takes.
+// At least 2 surveyed points (more than the run takes are thinned, see
+// survey_thinning).
 void checkSurveyedPoints(const std::vector<Section>& sections, const std::string& layer);
 
 // A surveyed line of some length in plan, in the CRS of the written

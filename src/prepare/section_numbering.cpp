@@ -1,5 +1,6 @@
 #include "prepare/section_numbering.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -40,25 +41,22 @@ bool allIntegers(const std::vector<std::string>& ids, std::vector<int>& values) 
     return true;
 }
 
-// N distinct integers are exactly 1..N when every one lies in 1..N. Distinct
-// texts can still be one integer ("7" and "07").
-void checkOneToN(const std::vector<int>& values, const std::string& where) {
-    const long long count = static_cast<long long>(values.size());
-    std::vector<bool> present(values.size() + 1, false);
-    for (int value : values) {
-        if (value < 1 || value > count) {
-            throw GisError(where +
-                           ": the integer section ids are taken as the section numbers "
-                           "and must be exactly 1.." +
-                           std::to_string(count) + ", but " + std::to_string(value) +
-                           " is among them");
-        }
-        if (present[static_cast<std::size_t>(value)]) {
-            throw GisError(where + ": section number " + std::to_string(value) +
+// Numbers 1..N in the order of the values; distinct texts can still be one
+// integer ("7" and "07").
+std::vector<int> ranksOf(const std::vector<int>& values, const std::string& where) {
+    std::vector<std::size_t> order(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<int> ranks(values.size());
+    for (std::size_t rank = 0; rank < order.size(); ++rank) {
+        if (rank > 0 && values[order[rank]] == values[order[rank - 1]]) {
+            throw GisError(where + ": section number " + std::to_string(values[order[rank]]) +
                            " is given by two different ids");
         }
-        present[static_cast<std::size_t>(value)] = true;
+        ranks[order[rank]] = static_cast<int>(rank) + 1;
     }
+    return ranks;
 }
 
 }  // namespace
@@ -74,9 +72,9 @@ SectionNumbering numberSections(const std::vector<std::string>& ids, bool idsFro
         checkUnique(ids, where);
         std::vector<int> values;
         if (allIntegers(ids, values)) {
-            checkOneToN(values, where);
-            numbering.numbers = values;
-            numbering.idsAreNumbers = true;
+            numbering.numbers = ranksOf(values, where);
+            numbering.rule = numbering.numbers == values ? NumberingRule::idsAsNumbers
+                                                         : NumberingRule::orderOfIds;
             return numbering;
         }
     }

@@ -20,7 +20,7 @@ NumberedSurvey numberSurvey(std::vector<gis::SurveySection> surveyed, bool idsFr
     std::vector<std::string> ids;
     for (const gis::SurveySection& section : surveyed) ids.push_back(section.sourceId);
     SectionNumbering numbering = numberSections(ids, idsFromSectionField, where);
-    NumberedSurvey numbered{{}, numbering.idsAreNumbers};
+    NumberedSurvey numbered{{}, numbering.rule};
     for (std::size_t i = 0; i < surveyed.size(); ++i) {
         Section section;
         section.number = numbering.numbers[i];

@@ -14,6 +14,7 @@
 #include "gis/survey_layer.h"
 #include "prepare/dem_profiles.h"
 #include "prepare/prepared_files.h"
+#include "prepare/section_numbering.h"
 
 namespace trelvane::prepare {
 
@@ -24,6 +25,10 @@ struct Section {
     std::vector<double> levels;
     std::vector<gis::PlanPoint> cutLine;  // before its lengthening; empty: the surveyed line
     DemProfile dem;
+    // What prepare changed in the section ("its cut line is reversed to run
+    // the survey's way"), and what a user should look at before the run.
+    std::vector<std::string> changes;
+    std::vector<std::string> warnings;
 };
 
 std::string sectionName(const Section& section);
@@ -31,7 +36,7 @@ std::string layerPlace(const gis::SurveyLayer& layer);
 
 struct NumberedSurvey {
     std::vector<Section> sections;  // by number, from 1
-    bool idsAreNumbers = false;     // the numbers are the section field's values
+    NumberingRule rule = NumberingRule::firstAppearance;
 };
 
 // The sections of the survey (as read, in order of first appearance) numbered

@@ -116,6 +116,10 @@ StagedFolder::~StagedFolder() {
     if (!committed_ && !keepStaging_) fs::remove_all(staging_, ignored);
 }
 
+void StagedFolder::removeOnCommit(std::vector<std::string> paths) {
+    removals_ = std::move(paths);
+}
+
 std::string StagedFolder::stagedPath(const std::string& name) {
     names_.push_back(name);
     return (staging_ / name).string();
@@ -188,6 +192,11 @@ void StagedFolder::commitIntoFolder(const std::vector<std::string>& subfolders) 
         const fs::path target = folder_ / name;
         if (!fs::exists(fs::symlink_status(target, error))) continue;
         if (!steps.move(target, previous / name, error)) fail(target);
+    }
+    for (std::size_t i = 0; i < removals_.size(); ++i) {
+        const fs::path target = folder_ / removals_[i];
+        if (!fs::exists(fs::symlink_status(target, error))) continue;
+        if (!steps.move(target, previous / ("removed-" + std::to_string(i)), error)) fail(target);
     }
     for (const std::string& name : names_) {
         if (!steps.move(staging_ / name, folder_ / name, error)) fail(folder_ / name);

@@ -48,6 +48,12 @@ class StagedFolder {
     // Where to write the result of this name (a bare file name).
     std::string stagedPath(const std::string& name);
 
+    // Files of the folder (paths within it, "out/offset.csv") that the commit
+    // removes: they go aside with the files that the results replace, and
+    // come back as those do when the commit fails. Those that are not there
+    // are passed over.
+    void removeOnCommit(std::vector<std::string> paths);
+
     // GisError, with nothing moved, when a result's name is taken by a folder
     // or by one of the inputs (links included), or a subfolder's name by a
     // file; GisError, with the folder as it was, when a move fails.
@@ -66,6 +72,7 @@ class StagedFolder {
     bool keepStaging_ = false;  // it holds previous files that could not be put back
     std::vector<std::filesystem::path> inputs_;
     std::vector<std::string> names_;
+    std::vector<std::string> removals_;
 };
 
 }  // namespace trelvane::prepare

@@ -14,6 +14,7 @@
 #include "report/report_layers.h"
 #include "report/report_page.h"
 #include "report/report_sections.h"
+#include "report/report_styles.h"
 #include "report/section_diagnosis.h"
 #include "report/summary_table.h"
 #include "run/run_files.h"
@@ -96,7 +97,8 @@ void report(const ReportOptions& options) {
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     progress.stage("writing " + gpkgPath, 60, 85);
-    gis::writeGeoPackage(gpkgPath, withProgress(reportLayers(sections), progress), crs.crs.wkt);
+    gis::writeGeoPackage(gpkgPath, withProgress(reportLayers(sections), progress), crs.crs.wkt,
+                         reportLayerStyles());
     progress.stage("writing " + pagePath, 85, 97);
     writeWhole(pagePath, reportPage(ReportInput{folder.config.outputPrefix, sections, diagnoses,
                                                 tolerances, crs.pageText}));

@@ -19,6 +19,10 @@ RunFiles::RunFiles(const RunConfig& config) {
     set(RunFile::reportPage, out + "report.html");
     set(RunFile::sectionsCsv, out + "sections.csv");
     set(RunFile::reportGpkg, out + "report.gpkg");
+    set(RunFile::sectionIndex, SectionIndexFileName);
+    set(RunFile::burnedDem, out + "dem_burned.tif");
+    set(RunFile::burnGpkg, out + "burn.gpkg");
+    set(RunFile::conditionedCsv, out + "conditioned_sections.csv");
 }
 
 std::vector<std::string> RunFiles::paths(const std::vector<RunFile>& files) const {
@@ -45,6 +49,10 @@ std::vector<RunFile> inputsBefore(RunFile output) {
         case sectionsCsv:
         case reportGpkg:
             return {config, surveyedDensified, demDensified, crs};
+        case burnedDem:
+        case burnGpkg:
+        case conditionedCsv:
+            return {config, surveyedDensified, demDensified, crs, sectionIndex};
         default:
             return {};
     }

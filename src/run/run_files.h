@@ -36,11 +36,17 @@ enum class RunFile : std::size_t {
     reportPage,
     sectionsCsv,
     reportGpkg,
-    count_  // not a file: the number of them
+    sectionIndex,    // prepare's table of the sections' source ids
+    burnedDem,       // trelvane-burn's outputs: the conditioned DEM (unless --out names another),
+    burnGpkg,        // its GIS layers
+    conditionedCsv,  // and the burned terrain along every section
+    count_           // not a file: the number of them
 };
 
 // The CRS of the folder's coordinates as WKT, as trelvane-prepare writes it.
 constexpr const char* CrsFileName = "crs.wkt";
+// The source id of every section, as trelvane-prepare writes it.
+constexpr const char* SectionIndexFileName = "section_index.csv";
 
 class RunFiles {
   public:
@@ -65,6 +71,8 @@ class RunFiles {
 //   inputsBefore(RunFile::surveyedDensified) gives {config, surveyedInput, demInput}
 //   inputsBefore(RunFile::reportPage) gives {config, surveyedDensified,
 //     demDensified, crs}
+// The burn's outputs also may not write over the DEM raster that it burns,
+// which the caller adds.
 std::vector<RunFile> inputsBefore(RunFile output);
 
 }  // namespace trelvane

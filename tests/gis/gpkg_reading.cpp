@@ -98,19 +98,40 @@ ReadLayer layerOf(GDALDataset& dataset, OGRLayer& layer) {
 
 }  // namespace
 
-std::vector<ReadLayer> readGeoPackage(const std::string& path) {
+GDALDatasetUniquePtr openGeoPackage(const std::string& path) {
     gis::registerGdal();
     const char* const drivers[] = {"GPKG", nullptr};
     GDALDatasetUniquePtr dataset(
         GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
+    if (!dataset) ADD_FAILURE() << "GDAL cannot open " << path << " as a GeoPackage";
+    return dataset;
+}
+
+std::vector<ReadLayer> readGeoPackage(const std::string& path) {
+    GDALDatasetUniquePtr dataset = openGeoPackage(path);
     std::vector<ReadLayer> layers;
-    if (!dataset) {
-        ADD_FAILURE() << "GDAL cannot open " << path << " as a GeoPackage";
-        return layers;
+    if (!dataset) return layers;
+    for (int i = 0; i < dataset->GetLayerCount(); ++i) {
+        OGRLayer& layer = *dataset->GetLayer(i);
+        if (std::string(layer.GetName()) != StylesTable) layers.push_back(layerOf(*dataset, layer));
     }
-    for (int i = 0; i < dataset->GetLayerCount(); ++i)
-        layers.push_back(layerOf(*dataset, *dataset->GetLayer(i)));
     return layers;
+}
+
+std::vector<StyleRow> readLayerStyles(const std::string& path) {
+    GDALDatasetUniquePtr dataset = openGeoPackage(path);
+    std::vector<StyleRow> rows;
+    OGRLayer* table = dataset ? dataset->GetLayerByName(StylesTable) : nullptr;
+    if (table == nullptr) return rows;
+    for (const OGRFeatureUniquePtr& feature : *table) {
+        StyleRow row;
+        for (int k = 0; k < feature->GetFieldCount(); ++k) {
+            const char* name = feature->GetFieldDefnRef(k)->GetNameRef();
+            if (feature->IsFieldSetAndNotNull(k)) row[name] = feature->GetFieldAsString(k);
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 const ReadLayer& layerNamed(const std::vector<ReadLayer>& layers, const std::string& name) {

@@ -26,8 +26,17 @@ struct ReadLayer {
     std::vector<ReadFeature> features;
 };
 
-// Every layer in file order; fails the calling test when GDAL cannot open it.
+// Every layer in file order but the styles table; fails the calling test
+// when GDAL cannot open it.
 std::vector<ReadLayer> readGeoPackage(const std::string& path);
+
+constexpr const char* StylesTable = "layer_styles";
+
+// A row of the styles table: the value of each column that is not null.
+using StyleRow = std::map<std::string, std::string>;
+
+// The rows of the styles table in order; none when the file has no such table.
+std::vector<StyleRow> readLayerStyles(const std::string& path);
 
 // The layer of that name; throws, failing the test, when there is none.
 const ReadLayer& layerNamed(const std::vector<ReadLayer>& layers, const std::string& name);

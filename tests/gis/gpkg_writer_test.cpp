@@ -147,6 +147,53 @@ TEST(GeoPackageWriter, AFailureLeavesThePathAsItWasAndNoOtherFile) {
     }
 }
 
+TEST(GeoPackageWriter, StylesAreEachLayersDefaultInTheSchemaQgisReads) {
+    TempFolder folder;
+    std::string path = (folder.path() / "layers.gpkg").string();
+    std::string qml =
+        "<!DOCTYPE qgis PUBLIC 'http://mrcc.com/qgis.dtd' 'SYSTEM'>\n<qgis "
+        "version=\"3.22.16-Białowieża\"><renderer-v2 type=\"singleSymbol\"/></qgis>\n";
+    writeGeoPackage(path, sampleLayers(), "",
+                    {{"thalweg_points", qml}, {"profiles", qml + "<!-- second -->"}});
+    std::vector<testing::StyleRow> rows = testing::readLayerStyles(path);
+    ASSERT_EQ(2u, rows.size());
+    const char* layers[] = {"thalweg_points", "profiles"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(layers[i]);
+        testing::StyleRow row = rows[i];
+        EXPECT_NE("", row["update_time"]);
+        row.erase("update_time");
+        EXPECT_EQ((testing::StyleRow{{"f_table_catalog", ""},
+                                     {"f_table_schema", ""},
+                                     {"f_table_name", layers[i]},
+                                     {"f_geometry_column", "geom"},
+                                     {"styleName", layers[i]},
+                                     {"styleQML", i == 0 ? qml : qml + "<!-- second -->"},
+                                     {"styleSLD", ""},
+                                     {"useAsDefault", "1"},
+                                     {"description", "trelvane-report"}}),
+                  row);
+    }
+    // The layers themselves are what they are without styles.
+    TempFolder plain;
+    std::string plainPath = (plain.path() / "layers.gpkg").string();
+    writeGeoPackage(plainPath, sampleLayers(), "");
+    EXPECT_TRUE(testing::readLayerStyles(plainPath).empty());
+    EXPECT_EQ(readGeoPackage(plainPath).size(), readGeoPackage(path).size());
+}
+
+TEST(GeoPackageWriter, AStyleOfALayerNotWrittenIsAFailureThatLeavesNoFile) {
+    TempFolder folder;
+    std::string path = (folder.path() / "layers.gpkg").string();
+    try {
+        writeGeoPackage(path, sampleLayers(), "", {{"slots", "<qgis/>"}});
+        ADD_FAILURE() << "no error";
+    } catch (const GisError& error) {
+        EXPECT_EQ(path + ": a style for layer slots, which is not written", error.what());
+    }
+    EXPECT_TRUE(folder.files().empty());
+}
+
 TEST(GeoPackageWriter, APathThatCannotTakeTheFileGivesAnErrorAndLeavesNothing) {
     TempFolder folder;
     std::filesystem::create_directories(folder.path() / "taken" / "report.gpkg" / "inside");

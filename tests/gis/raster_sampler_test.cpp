@@ -466,13 +466,13 @@ TEST(RasterSamplerTest, BlockReadingMatchesAWholeRead) {
         layout(601, 499, GDT_Int32, 0, 3, false, "strips of 3 rows"),
         layout(2100, 1100, GDT_Float32, 0, 1100, true, "one compressed strip larger than a block"),
     };
-    for (const Layout& layout : layouts) {
-        SCOPED_TRACE(layout.what);
+    for (const Layout& tried : layouts) {
+        SCOPED_TRACE(tried.what);
         TempFolder folder;
         const std::string path = (folder.path() / "rough.tif").string();
-        writeRaster(path, layout.raster, rough);
-        const int columns = layout.raster.columns;
-        const int rows = layout.raster.rows;
+        writeRaster(path, tried.raster, rough);
+        const int columns = tried.raster.columns;
+        const int rows = tried.raster.rows;
         const std::vector<double> cells = testing::readWholeBand(path);
 
         std::vector<PlanPoint> points;

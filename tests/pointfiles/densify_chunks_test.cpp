@@ -21,9 +21,10 @@ std::vector<PointRecord> someRecords(int count) {
     std::vector<PointRecord> records;
     for (int i = 0; i < count; ++i) {
         int section = 40 - i / 7;
-        records.push_back({section,
-                           {548000.0 + i * 0.01, 617000.5 + (random() % 1000) * 0.001,
-                            (i % 7) * 2.5, 19.0 + (random() % 200) * 0.01}});
+        records.push_back(
+            {section,
+             {548000.0 + i * 0.01, 617000.5 + static_cast<double>(random() % 1000) * 0.001,
+              (i % 7) * 2.5, 19.0 + static_cast<double>(random() % 200) * 0.01}});
     }
     return records;
 }

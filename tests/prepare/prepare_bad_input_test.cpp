@@ -125,9 +125,10 @@ const Case Cases[] = {
      {"--survey", "xs.csv", "--section-field", "xs", "--dem", "dem.tif"},
      1,
      "xs.csv, layer xs, section 2 (id b): 1 surveyed point(s); a section needs at least 2"},
-    {"more than 500 surveyed points",
+    {"more than 500 surveyed points that thinning cannot bring to 500",
      [](const TempFolder& f) { survey(f, {lineAt(6100020, R"("name": "XS-L")", 501)}); }, Plain, 1,
-     "section 1 (id XS-L): 501 surveyed points; at most 500 are taken"},
+     "section 1 (id XS-L): 501 surveyed points; thinned within 0.010 m (--thin) it keeps 501, "
+     "more than the 500 that the run takes: give a larger --thin"},
     {"more than 2000 sections",
      [](const TempFolder& f) {
          std::vector<std::string> features;
@@ -143,13 +144,6 @@ const Case Cases[] = {
      },
      plus({"--section-field", "code"}), 1,
      "xs.geojson, layer xs: section id a repeats (features 1 and 3)"},
-    {"integer ids not 1..N",
-     [](const TempFolder& f) {
-         survey(f, {lineAt(6100020, R"("code": 1)"), lineAt(6100030, R"("code": 3)")});
-     },
-     plus({"--section-field", "code"}), 1,
-     "the integer section ids are taken as the section numbers and must be exactly 1..2, but 3 is "
-     "among them"},
     {"a cut line missing",
      [](const TempFolder& f) {
          survey(f, {lineAt(6100020, R"("code": "a")"), lineAt(6100030, R"("code": "b")")});
@@ -174,6 +168,20 @@ const Case Cases[] = {
      },
      plus({"--cut-lines", "cuts.geojson", "--section-field", "name", "--extend", "12.5"}), 1,
      "dem.tif: the cut line of section 1 (id XS-B) leaves the raster by up to 2.500 m"},
+    {"the CRS assumed for a DEM without one, said also when prepare then fails",
+     [](const TempFolder& f) { writeValleyDem((f.path() / "dem.tif").string(), 0); },
+     plus({"--extend", "12.5"}), 1,
+     "trelvane-prepare: warning: the DEM has no CRS: it is taken to be the survey's, ETRS89 / UTM "
+     "zone 32N (EPSG:25832)\ntrelvane-prepare: dem.tif: the DEM line of section 1 (id XS-B) "
+     "leaves the raster"},
+    {"an extend table naming no section",
+     [](const TempFolder& f) { f.write("extend.csv", "XS-A,2\nXS-Q,3\n"); },
+     plus({"--extend-table", "extend.csv"}), 1,
+     "trelvane-prepare: extend.csv: section id XS-Q is the id of no section of the survey"},
+    {"an extend table with a decimal comma",
+     [](const TempFolder& f) { f.write("extend.csv", "section,extend\nXS-A,\"2,5\"\n"); },
+     plus({"--extend-table", "extend.csv"}), 1,
+     "trelvane-prepare: extend.csv, line 2: 2,5 is not a number of metres; use a point (2.5)"},
     {"a survey file that is not there",
      nullptr,
      {"--survey", "xs.gpkg", "--dem", "dem.tif"},

@@ -42,8 +42,10 @@ TEST(PrepareProgram, LinesPointsAndCsvGiveIdenticalPointFiles) {
         EXPECT_EQ(lines, folder.read(std::string("points/") + name));
         EXPECT_EQ(lines, folder.read(std::string("csv/") + name));
     }
-    EXPECT_EQ("number,source_id,points,plan_length\r\n1,XS-B,81,80.000\r\n2,XS-A,81,80.000\r\n",
-              folder.read("lines/section_index.csv"));
+    EXPECT_EQ(
+        "number,source_id,points,plan_length,warnings\r\n1,XS-B,81,80.000,\r\n2,XS-A,81,80.000,"
+        "\r\n",
+        folder.read("lines/section_index.csv"));
     std::string head = "CS X Y Station Z\r\n  2 500010.000 6100020.000     0.000    16.000\r\n";
     EXPECT_EQ(head, folder.read("lines/surveyed.txt").substr(0, head.size()));
 }
@@ -233,7 +235,7 @@ TEST(PrepareProgram, TheBundledGisExampleRunsAsTheREADMEShowsIt) {
                                   "section", "--dem", example + "dem.tif", "--out", "river"},
                                  folder.path()));
     std::string index = folder.read("river/section_index.csv");
-    EXPECT_EQ(0u, index.find("number,source_id,points,plan_length\r\n1,1,9,")) << index;
+    EXPECT_EQ(0u, index.find("number,source_id,points,plan_length,warnings\r\n1,1,9,")) << index;
     ProgramResult run = runCommand({TRELVANE_BINARY}, folder.path() / "river");
     ASSERT_EQ(0, run.exitStatus) << run.standardError;
     // As in the point-file example, section 5, a riffle, is the one whose

@@ -26,6 +26,9 @@ TEST(PrepareSummary, SaysWhatWasReadAndWrittenLineByLine) {
         section(1, "XS-B", {{0, 0}, {3, 4}}, 6, 1, false, 0),
         section(2, "XS-A", {{0, 0}, {0, 600}, {1, 600}}, 500, 1.2024048096, true, 2),
     };
+    sections[0].changes = {"its cut line ran against the survey and is reversed"};
+    sections[0].warnings = {"w1"};
+    sections[1].warnings = {"w2", "w3"};
     PrepareOptions options;
     options.out = "river";
     options.skipNoData = true;
@@ -36,7 +39,7 @@ TEST(PrepareSummary, SaysWhatWasReadAndWrittenLineByLine) {
     grid.smallerCellSize = 1;
     PrepareSummary summary{"xs.gpkg, layer xs",
                            gis::SurveyShape::points,
-                           false,
+                           NumberingRule::firstAppearance,
                            grid,
                            "",
                            {"the survey transformed from A into B"},
@@ -45,17 +48,25 @@ TEST(PrepareSummary, SaysWhatWasReadAndWrittenLineByLine) {
     printSummary(out, options, summary, sections);
     EXPECT_EQ(
         "Survey: xs.gpkg, layer xs: 2 sections of points, 5 points\n"
-        "Numbering: in order of first appearance\n"
+        "Numbering: in order of first appearance: section 1 is id XS-B, section 2 is id XS-A\n"
         "  number  points  plan length  source id\n"
         "       1       2        5.000  XS-B\n"
         "       2       3      601.000  XS-A\n"
         "DEM: dem.tif, band 1: 100 x 60 cells of 1.000\n"
         "CRS: no CRS\n"
         "  the survey transformed from A into B\n"
+        "Thinning: surveyed sections of more than 500 points, within 0.010 m (the default; "
+        "--thin)\n"
         "Spacing: 1.000 m (the DEM's cell size)\n"
         "  widened to 1.202 m for section 2 (id XS-A), to keep its DEM profile within 500 "
         "points\n"
         "DEM profiles: 2 sections, 506 points; 2 on nodata cells left out\n"
+        "Changes: 1\n"
+        "  section 1 (id XS-B): its cut line ran against the survey and is reversed\n"
+        "Warnings: 3\n"
+        "  section 1 (id XS-B): w1\n"
+        "  section 2 (id XS-A): w2\n"
+        "  section 2 (id XS-A): w3\n"
         "Wrote Trelvane.txt, surveyed.txt, dem.txt and out/ in river\n",
         out.str());
 }

@@ -27,13 +27,13 @@ TEST(PreparedFiles, PointFilesCarryTheRunsRecordDigits) {
 TEST(PreparedFiles, ConfigurationAndSectionIndex) {
     EXPECT_EQ("\r\nout/\r\nsurveyed.txt\r\ndem.txt\r\n", runConfigText(preparedRunConfig()));
     EXPECT_EQ(
-        "number,source_id,points,plan_length\r\n"
-        "1,\"XS,1\",14,52.250\r\n"
-        "2,\"say \"\"B\"\"\",3,0.001\r\n"
-        "3,Section3,500,1234.500\r\n",
-        sectionIndexText({{1, "XS,1", 14, 52.25},
-                          {2, "say \"B\"", 3, 0.0005001},
-                          {3, "Section3", 500, 1234.5}}));
+        "number,source_id,points,plan_length,warnings\r\n"
+        "1,\"XS,1\",14,52.250,\r\n"
+        "2,\"say \"\"B\"\"\",3,0.001,\r\n"
+        "3,Section3,500,1234.500,\"one; two, three\"\r\n",
+        sectionIndexText({{1, "XS,1", 14, 52.25, ""},
+                          {2, "say \"B\"", 3, 0.0005001, ""},
+                          {3, "Section3", 500, 1234.5, "one; two, three"}}));
 }
 
 TEST(PreparedFiles, AWriteFailureIsOneMessageNamingTheFile) {

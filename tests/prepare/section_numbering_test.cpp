@@ -10,26 +10,32 @@ namespace {
 using Ids = std::vector<std::string>;
 
 TEST(SectionNumbering, NumbersFollowFirstAppearanceOrIntegerIds) {
+    using enum NumberingRule;
     struct Case {
         Ids ids;
         bool fromField;
         std::vector<int> numbers;
-        bool idsAreNumbers;
+        NumberingRule rule;
     };
     const Case cases[] = {
-        {{"XS-A", "XS-C", "XS-B"}, true, {1, 2, 3}, false},
-        {{"3", "1", "2"}, true, {3, 1, 2}, true},
-        {{"3", "1", "2"}, false, {1, 2, 3}, false},  // feature names are never numbers
-        {{"2", "1", "x"}, true, {1, 2, 3}, false},   // one text id: all by appearance
-        {{"+2", "1"}, true, {2, 1}, true},
-        {{"1.0", "2"}, true, {1, 2}, false},
-        {{"Section1", "Section1"}, false, {1, 2}, false},  // names may repeat
+        {{"XS-A", "XS-C", "XS-B"}, true, {1, 2, 3}, firstAppearance},
+        {{"3", "1", "2"}, true, {3, 1, 2}, idsAsNumbers},
+        {{"3", "1", "2"}, false, {1, 2, 3}, firstAppearance},  // feature names are never numbers
+        {{"2", "1", "x"}, true, {1, 2, 3}, firstAppearance},   // one text id: all by appearance
+        {{"+2", "1"}, true, {2, 1}, idsAsNumbers},
+        {{"1.0", "2"}, true, {1, 2}, firstAppearance},
+        {{"Section1", "Section1"}, false, {1, 2}, firstAppearance},  // names may repeat
+        // Gaps, counted the other way, chainages, below 1: in the order of the ids.
+        {{"1", "2", "16", "21", "29"}, true, {1, 2, 3, 4, 5}, orderOfIds},
+        {{"29", "21", "16", "2", "1"}, true, {5, 4, 3, 2, 1}, orderOfIds},
+        {{"1500", "1250", "1000"}, true, {3, 2, 1}, orderOfIds},
+        {{"0", "-5", "7"}, true, {2, 1, 3}, orderOfIds},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.ids));
         SectionNumbering numbering = numberSections(c.ids, c.fromField, "xs.gpkg");
         EXPECT_EQ(c.numbers, numbering.numbers);
-        EXPECT_EQ(c.idsAreNumbers, numbering.idsAreNumbers);
+        EXPECT_EQ(c.rule, numbering.rule);
     }
 }
 
@@ -40,9 +46,7 @@ TEST(SectionNumbering, BadIdsAreErrorsNamingThem) {
     };
     const Case cases[] = {
         {{"a", "b", "a"}, "xs.gpkg: section id a repeats (features 1 and 3)"},
-        {{"1", "2", "4"}, "must be exactly 1..3, but 4 is among them"},
-        {{"0", "1"}, "must be exactly 1..2, but 0 is among them"},
-        {{"7", "07"}, "must be exactly 1..2, but 7 is among them"},
+        {{"7", "07"}, "section number 7 is given by two different ids"},
         {{"2", "02"}, "section number 2 is given by two different ids"},
         {{"1", "99999999999"}, ""},  // beyond int: a text id, numbered by appearance
     };

@@ -348,7 +348,7 @@ TEST_P(UnusualFilesTest, EveryWindowAndThreadCountSeesWhatTheFullStoreHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reading, UnusualFilesTest, ::testing::ValuesIn(unusualCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace trelvane

@@ -290,8 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
     Run, BadInputTest,
     ::testing::Combine(::testing::ValuesIn(BadInputCases),
                        ::testing::ValuesIn(testing::threadSettings())),
-    [](const ::testing::TestParamInfo<std::tuple<BadInputCase, ThreadSetting>>& info) {
-        return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
+    [](const ::testing::TestParamInfo<std::tuple<BadInputCase, ThreadSetting>>& test) {
+        return std::get<0>(test.param).name + "_" + std::get<1>(test.param).name;
     });
 
 }  // namespace

@@ -4,10 +4,7 @@
 // run closed before the fault must be byte for byte what a complete run of the
 // same input writes. Every case runs with each thread setting, and gives the
 // same results with each.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "support/immutable_file.h"
 #include "support/program_run.h"
 #include "support/thread_settings.h"
 
@@ -79,7 +77,7 @@ const CompleteRun& completeRun() {
 class ReadOnlyFiles {
   public:
     ~ReadOnlyFiles() {
-        for (const fs::path& path : immutable_) setImmutable(path, false);
+        for (const fs::path& path : immutable_) testing::setImmutable(path, false);
     }
     // Empty when the file is read-only now, else why it could not be made so.
     std::string make(const fs::path& path) {
@@ -88,7 +86,7 @@ class ReadOnlyFiles {
                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             return "";
         }
-        if (!setImmutable(path, true)) {
+        if (!testing::setImmutable(path, true)) {
             return "running as root, and this file system has no immutable attribute: "
                    "no way to make a file that root may not write";
         }
@@ -97,16 +95,6 @@ class ReadOnlyFiles {
     }
 
   private:
-    static bool setImmutable(const fs::path& path, bool on) {
-        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
     std::vector<fs::path> immutable_;
 };
 
@@ -301,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
     Run, FaultTest,
     ::testing::Combine(::testing::ValuesIn(FaultCases),
                        ::testing::ValuesIn(testing::threadSettings())),
-    [](const ::testing::TestParamInfo<std::tuple<FaultCase, ThreadSetting>>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    [](const ::testing::TestParamInfo<std::tuple<FaultCase, ThreadSetting>>& test) {
+        return std::string(std::get<0>(test.param).name) + "_" + std::get<1>(test.param).name;
     });
 
 }  // namespace

@@ -242,9 +242,9 @@ TEST_P(OutputOverInput, StopsAtThatOutputAndKeepsEveryInput) {
 INSTANTIATE_TEST_SUITE_P(Run, OutputOverInput,
                          ::testing::Combine(::testing::ValuesIn(allCases()),
                                             ::testing::Values(Size::small, Size::large)),
-                         [](const ::testing::TestParamInfo<std::tuple<Case, Size>>& info) {
-                             return std::get<0>(info.param).name +
-                                    (std::get<1>(info.param) == Size::small ? "Small" : "Large");
+                         [](const ::testing::TestParamInfo<std::tuple<Case, Size>>& test) {
+                             return std::get<0>(test.param).name +
+                                    (std::get<1>(test.param) == Size::small ? "Small" : "Large");
                          });
 
 // The guard looks at files, not at names: a rerun over the outputs of an

@@ -242,8 +242,8 @@ TEST_P(ParallelRunTest, GivesTheSequentialRunByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, ParallelRunTest, ::testing::ValuesIn(Cases),
-                         [](const ::testing::TestParamInfo<ParallelCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ParallelCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 }  // namespace

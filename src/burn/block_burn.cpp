@@ -1,0 +1,205 @@
+#include "burn/block_burn.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trelvane::burn {
+
+namespace {
+
+// Parameters this far outside 0..1 still count as inside: a cell centre on
+// a quad's edge belongs to it, whatever the rounding of the inversion.
+constexpr double EdgeSlack = 1e-9;
+
+double cross(double ax, double ay, double bx, double by) {
+    return ax * by - ay * bx;
+}
+
+bool acceptable(double t, double v) {
+    return t >= -EdgeSlack && t <= 1 + EdgeSlack && v >= -EdgeSlack && v <= 1 + EdgeSlack;
+}
+
+double crossFraction(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, PixelPoint p,
+                     double v) {
+    double ex = b.pixel - a.pixel, ey = b.line - a.line;
+    double fx = d.pixel - a.pixel, fy = d.line - a.line;
+    double gx = a.pixel - b.pixel + c.pixel - d.pixel, gy = a.line - b.line + c.line - d.line;
+    double hx = p.pixel - a.pixel, hy = p.line - a.line;
+    double denominatorX = ex + gx * v;
+    double denominatorY = ey + gy * v;
+    if (std::fabs(denominatorX) >= std::fabs(denominatorY)) {
+        return (hx - fx * v) / denominatorX;
+    }
+    return (hy - fy * v) / denominatorY;
+}
+
+struct Interval {
+    double from;
+    double to;
+};
+
+// The stretch of the row centre line `line` that the quad's convex hull
+// covers, from the crossings of its edges (ends included). Cells in it whose
+// inversion falls outside the quad are left out after.
+bool rowStretch(const PixelPoint (&corners)[4], double line, Interval& stretch) {
+    bool any = false;
+    for (int k = 0; k < 4; ++k) {
+        PixelPoint p = corners[k];
+        PixelPoint q = corners[(k + 1) % 4];
+        double lo = std::min(p.line, q.line);
+        double hi = std::max(p.line, q.line);
+        if (line < lo || line > hi) continue;
+        double x0, x1;
+        if (p.line == q.line) {
+            x0 = std::min(p.pixel, q.pixel);
+            x1 = std::max(p.pixel, q.pixel);
+        } else {
+            x0 = x1 = p.pixel + (line - p.line) * (q.pixel - p.pixel) / (q.line - p.line);
+        }
+        stretch =
+            any ? Interval{std::min(stretch.from, x0), std::max(stretch.to, x1)} : Interval{x0, x1};
+        any = true;
+    }
+    return any;
+}
+
+struct QuadLevels {
+    double a0, a1, b0, b1;
+};
+
+struct BlockBefore {
+    const std::vector<double>& levels;
+    const std::vector<uint8_t>& valid;
+};
+
+void applyCell(const PairStrip& strip, const BurnRules& rules, double surveyLevel, double v,
+               const BlockBefore& before, CellBlock& block, std::size_t index,
+               StripEffect& effect) {
+    if (before.valid[index] == 0) {
+        if (!rules.fillNoData) return;
+        if (block.valid[index] == 0 || surveyLevel < block.levels[index]) {
+            if (block.valid[index] == 0) ++effect.filled;
+            block.levels[index] = surveyLevel;
+            block.valid[index] = 1;
+        }
+        return;
+    }
+    double own = before.levels[index];
+    double level;
+    if (rules.mode == BurnMode::survey) {
+        level = surveyLevel;
+    } else {
+        double water = (1 - v) * strip.waterA + v * strip.waterB;
+        if (!(own <= water + rules.tolerance)) return;
+        double depth = (1 - v) * strip.depthA + v * strip.depthB;
+        level = own - depth;
+    }
+    if (!std::isfinite(level) || !(level < own)) return;
+    ++effect.cells;
+    double lowering = own - level;
+    effect.loweringSum += lowering;
+    effect.loweringMax = std::max(effect.loweringMax, lowering);
+    block.levels[index] = std::min(block.levels[index], level);
+}
+
+void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
+              const BlockBefore& before, CellBlock& block, StripEffect& effect) {
+    const PixelPoint corners[4] = {strip.a[i].at, strip.a[i + 1].at, strip.b[i + 1].at,
+                                   strip.b[i].at};
+    double top = corners[0].line, bottom = corners[0].line;
+    double left = corners[0].pixel, right = corners[0].pixel;
+    for (const PixelPoint& c : corners) {
+        top = std::min(top, c.line);
+        bottom = std::max(bottom, c.line);
+        left = std::min(left, c.pixel);
+        right = std::max(right, c.pixel);
+    }
+    if (right < block.column0 || left > block.column0 + block.width) return;
+    int row0 = std::max(block.row0, static_cast<int>(std::ceil(top - 0.5)));
+    int row1 = std::min(block.row0 + block.height - 1, static_cast<int>(std::floor(bottom - 0.5)));
+    QuadLevels z{strip.a[i].z, strip.a[i + 1].z, strip.b[i].z, strip.b[i + 1].z};
+    for (int row = row0; row <= row1; ++row) {
+        double line = row + 0.5;
+        Interval stretch{};
+        if (!rowStretch(corners, line, stretch)) continue;
+        int column0 = std::max(block.column0, static_cast<int>(std::ceil(stretch.from - 0.5)));
+        int column1 = std::min(block.column0 + block.width - 1,
+                               static_cast<int>(std::floor(stretch.to - 0.5)));
+        for (int column = column0; column <= column1; ++column) {
+            double t, v;
+            PixelPoint centre{column + 0.5, line};
+            if (!invertBilinear(corners[0], corners[1], corners[2], corners[3], centre, t, v)) {
+                continue;
+            }
+            double levelA = z.a0 + t * (z.a1 - z.a0);
+            double levelB = z.b0 + t * (z.b1 - z.b0);
+            double level = std::max((1 - v) * levelA + v * levelB, strip.lowestSurveyed);
+            std::size_t index =
+                static_cast<std::size_t>(row - block.row0) * static_cast<std::size_t>(block.width) +
+                static_cast<std::size_t>(column - block.column0);
+            applyCell(strip, rules, level, v, before, block, index, effect);
+        }
+    }
+}
+
+bool meetsBlock(const PairStrip& strip, const CellBlock& block) {
+    return strip.high.pixel >= block.column0 && strip.low.pixel <= block.column0 + block.width &&
+           strip.high.line >= block.row0 && strip.low.line <= block.row0 + block.height;
+}
+
+}  // namespace
+
+bool invertBilinear(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, PixelPoint p, double& t,
+                    double& v) {
+    double ex = b.pixel - a.pixel, ey = b.line - a.line;
+    double fx = d.pixel - a.pixel, fy = d.line - a.line;
+    double gx = a.pixel - b.pixel + c.pixel - d.pixel, gy = a.line - b.line + c.line - d.line;
+    double hx = p.pixel - a.pixel, hy = p.line - a.line;
+    double k2 = cross(gx, gy, fx, fy);
+    double k1 = cross(ex, ey, fx, fy) + cross(hx, hy, gx, gy);
+    double k0 = cross(hx, hy, ex, ey);
+    double roots[2];
+    int count = 0;
+    if (k2 == 0) {
+        if (k1 == 0) return false;
+        roots[count++] = -k0 / k1;
+    } else {
+        double discriminant = k1 * k1 - 4 * k0 * k2;
+        if (discriminant < 0) {
+            if (discriminant < -1e-12 * k1 * k1) return false;
+            discriminant = 0;
+        }
+        // The form without cancellation: q and the product of the roots.
+        double q = -0.5 * (k1 + std::copysign(std::sqrt(discriminant), k1));
+        if (q != 0) roots[count++] = k0 / q;
+        roots[count++] = q / k2;
+    }
+    for (int r = 0; r < count; ++r) {
+        double vr = roots[r];
+        if (!std::isfinite(vr)) continue;
+        double tr = crossFraction(a, b, c, d, p, vr);
+        if (std::isfinite(tr) && acceptable(tr, vr)) {
+            t = std::clamp(tr, 0.0, 1.0);
+            v = std::clamp(vr, 0.0, 1.0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void burnBlock(std::span<const PairStrip* const> strips, const BurnRules& rules, CellBlock& block,
+               std::vector<StripEffect>& effects) {
+    effects.assign(strips.size(), StripEffect{});
+    const std::vector<double> levels = block.levels;
+    const std::vector<uint8_t> valid = block.valid;
+    const BlockBefore before{levels, valid};
+    for (std::size_t s = 0; s < strips.size(); ++s) {
+        const PairStrip& strip = *strips[s];
+        if (!meetsBlock(strip, block)) continue;
+        for (std::size_t i = 0; i + 1 < strip.a.size(); ++i) {
+            burnQuad(strip, i, rules, before, block, effects[s]);
+        }
+    }
+}
+
+}  // namespace trelvane::burn

@@ -1,0 +1,136 @@
+#include "burn/burn_outputs.h"
+
+#include <cstdio>
+
+#include "offset/section_result.h"
+#include "textio/csv_field.h"
+
+namespace trelvane::burn {
+
+namespace {
+
+using gis::AttributeType;
+using gis::AttributeValue;
+using gis::GeometryKind;
+using gis::VectorFeature;
+
+// The thalweg file's thalweg: the first lowest surveyed point in file order.
+ProfilePoint thalwegOf(const SectionInput& section) {
+    ProfilePoint lowest = section.surveyed.front();
+    for (const ProfilePoint& p : section.surveyed) {
+        if (p.z < lowest.z) lowest = p;
+    }
+    return lowest;
+}
+
+std::string fixed3(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+VectorFeature pairFeature(const PairReport& pair, const BurnRecord& record) {
+    VectorFeature f;
+    for (const LocalPoint& p : pair.outline) {
+        std::array<double, 2> plan = record.grid.toPlan(p);
+        f.vertices.push_back({plan[0], plan[1], 0});
+    }
+    const StripEffect& e = pair.effect;
+    double mean = e.cells > 0 ? e.loweringSum / static_cast<double>(e.cells) : 0.0;
+    f.values = {AttributeValue(int64_t{pair.lower}),
+                AttributeValue(int64_t{pair.upper}),
+                AttributeValue(record.mode),
+                AttributeValue(int64_t{pair.burned ? 1 : 0}),
+                AttributeValue(static_cast<int64_t>(e.cells)),
+                AttributeValue(static_cast<int64_t>(e.filled)),
+                AttributeValue(mean),
+                AttributeValue(e.loweringMax),
+                pair.warning.empty() ? AttributeValue() : AttributeValue(pair.warning)};
+    return f;
+}
+
+std::vector<gis::Vertex> burnedLine(const SectionCheck& check) {
+    std::vector<gis::Vertex> line;
+    for (const ProfilePoint& p : check.burned) line.push_back({p.x, p.y, p.z});
+    if (line.size() == 1) line.push_back(line.front());
+    return line;
+}
+
+VectorFeature checkFeature(const SectionInput& section, const SectionCheck& check) {
+    VectorFeature f;
+    f.vertices = burnedLine(check);
+    f.values = {AttributeValue(int64_t{section.number}),
+                AttributeValue(section.sourceId),
+                AttributeValue(check.offsetBefore),
+                check.offsetAfter ? AttributeValue(*check.offsetAfter) : AttributeValue(),
+                AttributeValue(check.rmsUnderWater),
+                AttributeValue(int64_t{check.passes ? 1 : 0})};
+    return f;
+}
+
+}  // namespace
+
+std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections) {
+    std::vector<double> chainages(sections.size(), 0.0);
+    for (std::size_t s = 1; s < sections.size(); ++s) {
+        ProfilePoint a = thalwegOf(sections[s]);
+        ProfilePoint b = thalwegOf(sections[s - 1]);
+        chainages[s] = chainages[s - 1] + planDistance(a.x, a.y, b.x, b.y);
+    }
+    return chainages;
+}
+
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record) {
+    std::vector<VectorFeature> pairs;
+    for (const PairReport& pair : record.plan.pairs) pairs.push_back(pairFeature(pair, record));
+    std::vector<VectorFeature> checks;
+    std::vector<VectorFeature> lines;
+    std::vector<double> chainages = thalwegChainages(record.sections);
+    for (std::size_t s = 0; s < record.sections.size(); ++s) {
+        checks.push_back(checkFeature(record.sections[s], record.checks[s]));
+        VectorFeature line;
+        line.vertices = burnedLine(record.checks[s]);
+        line.values = {AttributeValue(int64_t{record.sections[s].number}),
+                       AttributeValue(record.sections[s].sourceId), AttributeValue(chainages[s])};
+        lines.push_back(std::move(line));
+    }
+    return {gis::layerOf("burn_pairs", GeometryKind::polygonZ,
+                         {{"lower_section", AttributeType::integer},
+                          {"upper_section", AttributeType::integer},
+                          {"mode", AttributeType::text},
+                          {"burned", AttributeType::integer},
+                          {"cells_changed", AttributeType::integer},
+                          {"cells_filled", AttributeType::integer},
+                          {"mean_lowering", AttributeType::real},
+                          {"largest_lowering", AttributeType::real},
+                          {"warning", AttributeType::text}},
+                         std::move(pairs)),
+            gis::layerOf("section_checks", GeometryKind::lineStringZ,
+                         {{"section", AttributeType::integer},
+                          {"source_id", AttributeType::text},
+                          {"offset_before", AttributeType::real},
+                          {"offset_after", AttributeType::real},
+                          {"rms_under_water", AttributeType::real},
+                          {"passes", AttributeType::integer}},
+                         std::move(checks)),
+            gis::layerOf("conditioned_sections", GeometryKind::lineStringZ,
+                         {{"section", AttributeType::integer},
+                          {"source_id", AttributeType::text},
+                          {"chainage", AttributeType::real}},
+                         std::move(lines))};
+}
+
+std::string conditionedSectionsCsv(const BurnRecord& record) {
+    std::string text = "source_id,chainage,station,x,y,level\r\n";
+    std::vector<double> chainages = thalwegChainages(record.sections);
+    for (std::size_t s = 0; s < record.sections.size(); ++s) {
+        std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
+        for (const ProfilePoint& p : record.checks[s].burned) {
+            text += lead + fixed3(p.station) + "," + fixed3(p.x) + "," + fixed3(p.y) + "," +
+                    fixed3(p.z) + "\r\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace trelvane::burn

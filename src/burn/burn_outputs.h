@@ -1,0 +1,42 @@
+// The burn's vector and table outputs.
+//
+// burn.gpkg:
+// - burn_pairs: one polygon per pair, the area its two sections enclose,
+//   with its sections, the mode, the cells changed, the mean and largest
+//   lowering and the warning that kept it from being burned;
+// - section_checks: per section its DEM line with the burned levels, the
+//   offset before and after the burn, the RMS under the water and whether it
+//   passes the check;
+// - conditioned_sections: the same lines as 3D lines, with the source id and
+//   the chainage along the thalweg from section 1.
+// conditioned_sections.csv: one row per DEM point,
+//   source_id,chainage,station,x,y,level
+//   XS-1,0.000,12.000,1500012.000,5400000.000,98.765
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "burn/burn_plan.h"
+#include "burn/self_check.h"
+#include "gis/gpkg_writer.h"
+
+namespace trelvane::burn {
+
+struct BurnRecord {
+    const std::vector<SectionInput>& sections;
+    const BurnPlan& plan;
+    const std::vector<SectionCheck>& checks;  // one per section
+    const PlanGrid& grid;
+    std::string mode;
+};
+
+// The chainage of each section along the thalweg from section 1: the sums
+// of the plan distances between consecutive thalwegs (the thalweg file's).
+std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections);
+
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record);
+
+std::string conditionedSectionsCsv(const BurnRecord& record);
+
+}  // namespace trelvane::burn

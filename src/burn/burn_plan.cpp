@@ -1,0 +1,150 @@
+#include "burn/burn_plan.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "gis/gis_error.h"
+
+namespace trelvane::burn {
+
+namespace {
+
+using gis::GisError;
+
+// A position this many cells beyond the border is still on it.
+constexpr double BorderSlack = 1e-9;
+
+std::string metres(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+struct Overshoot {
+    double largest = 0;
+    bool any = false;
+    LocalPoint first;
+};
+
+void measureOff(const PlanGrid& grid, int columns, int rows, LocalPoint p, Overshoot& off) {
+    PixelPoint at = grid.pixelOf(p);
+    double dp = at.pixel < -BorderSlack            ? at.pixel
+                : at.pixel > columns + BorderSlack ? at.pixel - columns
+                                                   : 0;
+    double dl = at.line < -BorderSlack         ? at.line
+                : at.line > rows + BorderSlack ? at.line - rows
+                                               : 0;
+    if (dp == 0 && dl == 0) return;
+    LocalPoint step = grid.localOf({dp, dl});
+    double distance = std::hypot(step.x, step.y);
+    if (!off.any) off.first = p;
+    off.any = true;
+    off.largest = std::fmax(off.largest, distance);
+}
+
+void checkOnRaster(const SectionInput& section, const PlanGrid& grid, int columns, int rows,
+                   const std::string& raster) {
+    Overshoot off;
+    for (const ProfilePoint& p : section.surveyed) {
+        measureOff(grid, columns, rows, grid.toLocal(p.x, p.y), off);
+    }
+    for (const ProfilePoint& p : section.dem) {
+        measureOff(grid, columns, rows, grid.toLocal(p.x, p.y), off);
+    }
+    if (!off.any) return;
+    throw GisError(raster + ": " + sectionName(section) + " lies off the raster by up to " +
+                   metres(off.largest) + " m (first outside at " + placeText(grid, off.first) +
+                   ")");
+}
+
+void checkPoints(const SectionInput& section) {
+    if (section.surveyed.size() < 2) {
+        throw GisError(sectionName(section) + ": " + std::to_string(section.surveyed.size()) +
+                       " surveyed point(s); the burn needs at least 2");
+    }
+    if (section.dem.empty()) throw GisError(sectionName(section) + ": no DEM points");
+}
+
+std::vector<LocalPoint> outlineOf(const SectionFrame& lower, const SectionFrame& upper) {
+    std::vector<LocalPoint> ring;
+    for (const FrameVertex& v : lower.vertices) ring.push_back(v.at);
+    for (auto v = upper.vertices.rbegin(); v != upper.vertices.rend(); ++v) ring.push_back(v->at);
+    return ring;
+}
+
+std::string problemText(const PairCheck& check, const PairReport& pair, const PlanGrid& grid) {
+    std::string names =
+        "sections " + std::to_string(pair.lower) + " and " + std::to_string(pair.upper);
+    if (check.problem == PairProblem::crossing) {
+        return names + " cross at " + placeText(grid, check.place) + ": the pair is not burned";
+    }
+    return names + " fold the map between them at " + placeText(grid, check.place) +
+           ": the pair is not burned";
+}
+
+void addPair(BurnPlan& plan, const SectionFrame& lower, const SectionFrame& upper, bool carried,
+             const PlanGrid& grid) {
+    PairReport pair;
+    pair.lower = lower.number;
+    pair.upper = upper.number;
+    pair.carried = carried;
+    pair.opposite = !carried && lower.reversed != upper.reversed;
+    pair.outline = outlineOf(lower, upper);
+    PairStrip strip = pairStrip(lower, upper, grid);
+    if (std::optional<PairCheck> check = checkPair(lower, upper, strip, grid)) {
+        pair.warning = problemText(*check, pair, grid);
+    } else {
+        pair.burned = true;
+        plan.strips.push_back(std::move(strip));
+        plan.stripPair.push_back(plan.pairs.size());
+    }
+    plan.pairs.push_back(std::move(pair));
+}
+
+}  // namespace
+
+std::string sectionName(const SectionInput& section) {
+    std::string name = "section " + std::to_string(section.number);
+    if (section.sourceId != std::to_string(section.number))
+        name += " (id " + section.sourceId + ")";
+    return name;
+}
+
+std::string placeText(const PlanGrid& grid, LocalPoint p) {
+    std::array<double, 2> plan = grid.toPlan(p);
+    return "x " + metres(plan[0]) + ", y " + metres(plan[1]);
+}
+
+BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& grid, int columns,
+                  int rows, const PlanRules& rules, const std::string& raster) {
+    for (const SectionInput& section : sections) {
+        checkPoints(section);
+        checkOnRaster(section, grid, columns, rows, raster);
+    }
+    BurnPlan plan;
+    std::vector<bool> reversed = sectionReversals(sections, grid);
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        SectionFrame frame = sectionFrame(sections[s], reversed[s], rules.tolerance, grid);
+        if (rules.waterShares) {
+            takeWaterWidth(frame, sections[s],
+                           rules.waterShares(sections[s].dem, frame.waterLevel + rules.tolerance));
+        }
+        plan.frames.push_back(std::move(frame));
+    }
+    std::size_t n = plan.frames.size();
+    bool extend = rules.extendEnds > 0 && n >= 2;
+    if (extend) {
+        SectionFrame before = carriedFrame(plan.frames[0], plan.frames[1], rules.extendEnds, 0);
+        addPair(plan, before, plan.frames[0], true, grid);
+    }
+    for (std::size_t s = 1; s < n; ++s)
+        addPair(plan, plan.frames[s - 1], plan.frames[s], false, grid);
+    if (extend) {
+        SectionFrame after = carriedFrame(plan.frames[n - 1], plan.frames[n - 2], rules.extendEnds,
+                                          static_cast<int32_t>(n + 1));
+        addPair(plan, plan.frames[n - 1], after, true, grid);
+    }
+    return plan;
+}
+
+}  // namespace trelvane::burn

@@ -1,0 +1,64 @@
+// What to burn: the frame of every section, the strip of every consecutive
+// pair that passes the guards, and what the summary says about each pair.
+//
+// Pairs run from section s - 1 to section s in the order of the thalweg
+// file. A pair whose sections cross, or whose map folds, is not burned and
+// gets a warning naming both sections and the place. Consecutive sections
+// drawn in opposite directions are matched by their ends, and noted. With
+// an extension, the end sections' shape is carried that far beyond them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "burn/block_burn.h"
+#include "burn/pair_strip.h"
+#include "burn/plan_grid.h"
+#include "burn/run_sections.h"
+#include "burn/section_frame.h"
+
+namespace trelvane::burn {
+
+struct PairReport {
+    int32_t lower = 0;
+    int32_t upper = 0;
+    bool burned = false;
+    bool carried = false;             // an end section's shape carried on
+    bool opposite = false;            // its sections are drawn in opposite directions
+    std::string warning;              // why it is not burned
+    std::vector<LocalPoint> outline;  // the area it encloses
+    StripEffect effect;               // what it did, summed over the blocks
+};
+
+struct BurnPlan {
+    std::vector<SectionFrame> frames;    // one per section, in order
+    std::vector<PairStrip> strips;       // the pairs to burn
+    std::vector<std::size_t> stripPair;  // the pair of each strip
+    std::vector<PairReport> pairs;
+};
+
+// The share of each DEM point's bilinear weight on raster cells at or below
+// a level (see RasterSampler::shareAtOrBelow).
+using WaterShares =
+    std::function<std::vector<double>(const std::vector<ProfilePoint>& points, double level)>;
+
+struct PlanRules {
+    double tolerance = 0.05;
+    double extendEnds = 0;
+    WaterShares waterShares;  // none: the water width of the DEM profile's levels
+};
+
+// GisError naming the section (and `raster`) when a section lacks the points
+// for a frame or lies off the raster (columns x rows cells).
+BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& grid, int columns,
+                  int rows, const PlanRules& rules, const std::string& raster);
+
+// "section 3 (id XS-3)", or "section 3" when the id is the number itself.
+std::string sectionName(const SectionInput& section);
+
+// The plan position of a local one, three decimals: "x 1234.500, y 567.250".
+std::string placeText(const PlanGrid& grid, LocalPoint p);
+
+}  // namespace trelvane::burn

@@ -1,0 +1,352 @@
+#include "burn/burn_program.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <new>
+
+#include "burn/block_burn.h"
+#include "burn/burn_outputs.h"
+#include "burn/burn_plan.h"
+#include "burn/run_sections.h"
+#include "burn/self_check.h"
+#include "burn/temporary_outputs.h"
+#include "gis/crs_definition.h"
+#include "gis/gdal_registration.h"
+#include "gis/gis_error.h"
+#include "gis/gpkg_writer.h"
+#include "gis/progress_lines.h"
+#include "gis/quiet_gdal_errors.h"
+#include "gis/raster_rewrite.h"
+#include "gis/raster_sampler.h"
+#include "report/report_crs.h"
+#include "textio/run_threads.h"
+#include "textio/same_file.h"
+
+namespace trelvane::burn {
+
+namespace {
+
+using gis::GisError;
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+struct Paths {
+    std::string raster;
+    std::string gpkg;
+    std::string csv;
+    std::string depth;
+};
+
+Paths outputPaths(const BurnOptions& options, const RunFiles& files) {
+    return {options.out.empty() ? files[RunFile::burnedDem] : options.out, files[RunFile::burnGpkg],
+            files[RunFile::conditionedCsv], options.depth};
+}
+
+std::vector<std::string> demFiles(const std::string& dem) {
+    std::vector<std::string> files{dem};
+    for (const char* sidecar : {".aux.xml", ".ovr", ".msk"}) files.push_back(dem + sidecar);
+    return files;
+}
+
+void refuseOverInputs(const Paths& paths, std::vector<std::string> inputs) {
+    std::vector<std::string> outputs{paths.raster, paths.gpkg, paths.csv};
+    if (!paths.depth.empty()) outputs.push_back(paths.depth);
+    for (const std::string& output : outputs) {
+        if (const std::string* input = sameFileAmong(output, inputs)) {
+            throw GisError("cannot write " + output + ": it is the same file as " + *input +
+                           ", which the burn reads");
+        }
+        std::string folder = std::filesystem::path(output).parent_path().string();
+        if (!folder.empty() && !std::filesystem::is_directory(folder)) {
+            throw GisError("cannot write " + output + ": no folder " + folder);
+        }
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (outputs[i] == outputs[j] || isSameFile(outputs[i], outputs[j])) {
+                throw GisError("cannot write " + outputs[i] +
+                               " twice: give another --out or --depth");
+            }
+        }
+    }
+}
+
+// The run's coordinates and the raster must be in one CRS: the burn does
+// not reproject.
+std::string checkCrs(const BurnOptions& options, const std::string& rasterWkt,
+                     const RunFiles& files) {
+    const std::string& crsFile = files[RunFile::crs];
+    bool fromFile = options.crs.empty() && std::filesystem::exists(crsFile);
+    if (options.crs.empty() && !fromFile) return rasterWkt;
+    ReportCrs run = chooseReportCrs(options.crs, crsFile);
+    std::string source = fromFile ? crsFile : "--crs";
+    if (rasterWkt.empty()) {
+        throw GisError(options.dem + ": the raster has no CRS, but the run's coordinates are in " +
+                       gis::crsTitle(run.crs) + " (" + source + "); give the DEM with its CRS set");
+    }
+    if (!gis::sameCrs(rasterWkt, run.crs.wkt)) {
+        throw GisError(options.dem + ": the raster is in " + gis::crsName(rasterWkt) +
+                       ", but the run's coordinates are in " + gis::crsTitle(run.crs) + " (" +
+                       source + "); the burn does not reproject");
+    }
+    return run.crs.wkt;
+}
+
+// The blocks that each strip's bounding box meets, with the strips that meet
+// each, in the order the raster is written.
+std::map<std::pair<int, int>, std::vector<std::size_t>> blocksOfStrips(
+    const std::vector<PairStrip>& strips, const gis::RasterLayout& layout) {
+    std::map<std::pair<int, int>, std::vector<std::size_t>> blocks;
+    for (std::size_t s = 0; s < strips.size(); ++s) {
+        const PairStrip& strip = strips[s];
+        auto range = [](double low, double high, int side, int count) {
+            int first = std::max(0, static_cast<int>(std::floor((low - 0.5) / side)));
+            int last = std::min(count - 1, static_cast<int>(std::floor((high - 0.5) / side)));
+            return std::pair<int, int>{first, last};
+        };
+        auto [c0, c1] =
+            range(strip.low.pixel, strip.high.pixel, layout.blockWidth, layout.blocksAcross);
+        auto [r0, r1] =
+            range(strip.low.line, strip.high.line, layout.blockHeight, layout.blocksDown);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) blocks[{r, c}].push_back(s);
+        }
+    }
+    return blocks;
+}
+
+struct Burned {
+    gis::RewriteTotals totals;
+    double largestLowering = 0;
+};
+
+Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite& rewrite,
+                  gis::ProgressLines& progress) {
+    const gis::RasterLayout& layout = rewrite.layout();
+    auto blocks = blocksOfStrips(plan.strips, layout);
+    std::vector<gis::BlockIndex> order;
+    for (const auto& entry : blocks) order.push_back({entry.first.second, entry.first.first});
+    BurnRules rules{options.mode, options.waterTolerance, options.fillNoData};
+    std::size_t done = 0;
+    std::vector<StripEffect> effects;
+    Burned burned;
+    burned.totals = rewrite.write(order, [&](gis::LevelBlock& cells) {
+        const std::vector<std::size_t>& listed =
+            blocks.at({cells.row0 / layout.blockHeight, cells.column0 / layout.blockWidth});
+        std::vector<const PairStrip*> strips;
+        for (std::size_t s : listed) strips.push_back(&plan.strips[s]);
+        CellBlock block{
+            cells.column0,         cells.row0, cells.width, cells.height, std::move(cells.levels),
+            std::move(cells.valid)};
+        burnBlock(strips, rules, block, effects);
+        cells.levels = std::move(block.levels);
+        cells.valid = std::move(block.valid);
+        bool changed = false;
+        for (std::size_t k = 0; k < listed.size(); ++k) {
+            StripEffect& total = plan.pairs[plan.stripPair[listed[k]]].effect;
+            total.cells += effects[k].cells;
+            total.filled += effects[k].filled;
+            total.loweringSum += effects[k].loweringSum;
+            total.loweringMax = std::fmax(total.loweringMax, effects[k].loweringMax);
+            burned.largestLowering = std::fmax(burned.largestLowering, effects[k].loweringMax);
+            changed = changed || effects[k].cells + effects[k].filled > 0;
+        }
+        progress.advance(++done, order.size());
+        return changed;
+    });
+    return burned;
+}
+
+std::vector<SectionCheck> checkSections(const RunSections& run, const BurnPlan& plan,
+                                        const PlanGrid& grid, const std::string& raster) {
+    gis::RasterSampler sampler(raster, 1);
+    Sampling sample = [&](std::span<const gis::PlanPoint> points) {
+        return sampler.sample(points);
+    };
+    std::vector<SectionCheck> checks;
+    for (std::size_t s = 0; s < run.sections.size(); ++s) {
+        checks.push_back(checkSection(run.sections[s], plan.frames[s], grid, sample));
+    }
+    return checks;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw GisError(path + ": cannot create it: " + std::strerror(errno));
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    int error = errno;
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) throw GisError(path + ": cannot write it: " + std::strerror(error));
+}
+
+// SQLite's failures come back with the whole statement that failed; its
+// reason is what follows it.
+std::string sqliteReason(const std::string& message) {
+    std::size_t failed = message.rfind(") failed: ");
+    return failed == std::string::npos ? message : message.substr(failed + 10);
+}
+
+struct Summary {
+    const BurnOptions& options;
+    const RunSections& run;
+    const BurnPlan& plan;
+    const std::vector<SectionCheck>& checks;
+    const gis::RasterLayout& layout;
+    const Burned& burned;
+    const Paths& paths;
+    double seconds;
+};
+
+void printPairs(const Summary& s) {
+    std::size_t burnedPairs = 0;
+    for (const PairReport& pair : s.plan.pairs) burnedPairs += pair.burned ? 1 : 0;
+    std::printf("Pairs: %zu burned, %zu skipped\n", burnedPairs, s.plan.pairs.size() - burnedPairs);
+    for (const PairReport& pair : s.plan.pairs) {
+        if (!pair.warning.empty()) std::printf("  warning: %s\n", pair.warning.c_str());
+        if (pair.opposite) {
+            std::printf(
+                "  sections %d and %d are drawn in opposite directions: matched by their ends\n",
+                pair.lower, pair.upper);
+        }
+    }
+    if (s.options.extendEnds > 0) {
+        std::printf(
+            "  the end sections' shape carried %s m beyond sections 1 and %zu (--extend-ends)\n",
+            fixed(s.options.extendEnds, 3).c_str(), s.run.sections.size());
+    }
+}
+
+void printChecks(const Summary& s) {
+    std::printf("Self-check (the burned raster sampled at the run's DEM points):\n");
+    std::printf("  section  offset before  offset after  RMS under water  source id\n");
+    std::vector<int32_t> failing;
+    for (std::size_t i = 0; i < s.checks.size(); ++i) {
+        const SectionCheck& c = s.checks[i];
+        std::string after = c.offsetAfter ? fixed(*c.offsetAfter, 3) : "none";
+        std::printf("  %7d  %13s  %12s  %15s  %s\n", c.number, fixed(c.offsetBefore, 3).c_str(),
+                    after.c_str(), fixed(c.rmsUnderWater, 3).c_str(),
+                    s.run.sections[i].sourceId.c_str());
+        if (!c.passes) failing.push_back(c.number);
+    }
+    if (failing.empty()) {
+        std::printf(
+            "  every section's offset after is within the larger of 2 cm and 5 %% of its offset "
+            "before\n");
+        return;
+    }
+    std::string list;
+    for (int32_t n : failing) list += (list.empty() ? "" : ", ") + std::to_string(n);
+    std::printf("  over the larger of 2 cm and 5 %% of the offset before: section(s) %s\n",
+                list.c_str());
+}
+
+void printSummary(const Summary& s) {
+    const gis::RasterGrid& grid = s.layout.grid;
+    std::printf("Run: %zu sections\n", s.run.sections.size());
+    std::printf("DEM: %s: %d x %d cells of %s, %s, %s\n", s.options.dem.c_str(), grid.columns,
+                grid.rows, fixed(grid.smallerCellSize, 3).c_str(), s.layout.dataType.c_str(),
+                gis::crsName(grid.crsWkt).c_str());
+    std::printf("Mode: %s, water tolerance %s m%s\n",
+                s.options.mode == BurnMode::survey ? "survey" : "slot",
+                fixed(s.options.waterTolerance, 3).c_str(),
+                s.options.fillNoData ? ", nodata filled" : "");
+    printPairs(s);
+    std::printf("Cells changed: %zu", s.burned.totals.cellsChanged);
+    if (s.options.fillNoData)
+        std::printf(", nodata cells filled: %zu", s.burned.totals.cellsFilled);
+    std::printf("; largest lowering %s m; %zu blocks written\n",
+                fixed(s.burned.largestLowering, 3).c_str(), s.burned.totals.blocksWritten);
+    printChecks(s);
+    std::printf("Wrote %s (%s, blocks %d x %d)\n", s.paths.raster.c_str(),
+                s.layout.compression.c_str(), s.layout.blockWidth, s.layout.blockHeight);
+    if (!s.paths.depth.empty()) std::printf("Wrote %s\n", s.paths.depth.c_str());
+    std::printf("Wrote %s and %s\n", s.paths.gpkg.c_str(), s.paths.csv.c_str());
+    std::printf("Time: %s s\n", fixed(s.seconds, 1).c_str());
+}
+
+void burn(const BurnOptions& options) {
+    auto start = std::chrono::steady_clock::now();
+    if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
+        throw GisError("--water-tolerance must be a number of metres, 0 or more");
+    }
+    gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
+    progress.stage("reading the run", 0, 5);
+    gis::registerGdal();
+    RunSections run = readRunSections();
+    const RunFiles& files = *run.files;
+    Paths paths = outputPaths(options, files);
+    TemporaryOutputs temporaries;
+    gis::RewriteRequest request{options.dem, temporaries.add(paths.raster),
+                                paths.depth.empty() ? "" : temporaries.add(paths.depth),
+                                std::to_string(runThreadCount())};
+    std::string gpkgTemporary = temporaries.add(paths.gpkg);
+    temporaries.alsoRemove(gpkgTemporary + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
+    std::string csvTemporary = temporaries.add(paths.csv);
+    gis::RasterRewrite rewrite(request);
+    const gis::RasterLayout& layout = rewrite.layout();
+    std::string crsWkt = checkCrs(options, layout.grid.crsWkt, files);
+    std::vector<std::string> inputs = files.paths(inputsBefore(RunFile::burnedDem));
+    for (const std::string& file : demFiles(options.dem)) inputs.push_back(file);
+    refuseOverInputs(paths, inputs);
+    PlanGrid grid(layout.grid.geoTransform);
+    gis::RasterSampler demCells(options.dem, 1);
+    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level) {
+        std::vector<gis::PlanPoint> plan;
+        for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
+        return demCells.shareAtOrBelow(plan, level);
+    };
+    BurnPlan plan = planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
+                             {options.waterTolerance, options.extendEnds, shares}, options.dem);
+    progress.stage("burning the raster", 5, 85);
+    Burned burned = burnRaster(options, plan, rewrite, progress);
+    progress.stage("checking the burned sections", 85, 95);
+    std::vector<SectionCheck> checks = checkSections(run, plan, grid, request.output);
+    progress.stage("writing burn.gpkg", 95, 100);
+    BurnRecord record{run.sections, plan, checks, grid,
+                      options.mode == BurnMode::survey ? "survey" : "slot"};
+    try {
+        gis::writeGeoPackage(gpkgTemporary, burnLayers(record), crsWkt);
+    } catch (const GisError& error) {
+        throw GisError(paths.gpkg + ": cannot write it: " + sqliteReason(error.what()));
+    }
+    writeText(csvTemporary, conditionedSectionsCsv(record));
+    temporaries.commit();
+    progress.finish();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printSummary({options, run, plan, checks, layout, burned, paths, seconds});
+}
+
+}  // namespace
+
+int runBurnProgram(const BurnOptions& options) {
+    gis::QuietGdalErrors quiet;
+    try {
+        burn(options);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    } catch (const GisError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "trelvane-burn: %s\n", error.what());
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "trelvane-burn: out of memory\n");
+    }
+    return 1;
+}
+
+}  // namespace trelvane::burn

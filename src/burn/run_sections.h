@@ -1,0 +1,54 @@
+// What the burn takes from a finished run, per section: the surveyed and the
+// DEM points as the run read them, and the numbers that the run's own steps
+// work out from them.
+//
+// The points are those of the run's input files, recovered from the
+// densified files: the densifier writes each input point as the first of
+// its 20 steps, digit for digit, so every 20th densified point (and the
+// last) is an input point. A section whose densified count does not fit that
+// pattern keeps all its densified points, which lie on the same lines.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pointfiles/point_record.h"
+#include "run/run_files.h"
+
+namespace trelvane::burn {
+
+struct SectionInput {
+    int32_t number = 0;
+    std::string sourceId;                // from section_index.csv; the number without one
+    std::vector<ProfilePoint> surveyed;  // input points, in file order
+    std::vector<ProfilePoint> dem;       // input points, in file order
+    double minLevel = 0;
+    double wetWidth = 0;
+    double demArea = 0;
+    double surveyedArea = 0;
+    bool hasOffset = false;  // false: wet width 0, the run stops at this section
+    double computedOffset = 0;
+    double usedOffset = 0;
+};
+
+struct RunSections {
+    std::optional<RunFiles> files;       // the folder's paths
+    std::vector<SectionInput> sections;  // sections 1..n of the run's results, in order
+};
+
+// The input points among a section's densified points (see above).
+std::vector<ProfilePoint> inputPoints(const ProfilePoint* densified, int32_t count);
+
+// The section ids of a section_index.csv text, by section number (index 0
+// unused); a number without an entry gets its own digits.
+std::vector<std::string> sourceIds(const std::string& indexText, int32_t sections);
+
+// Reads the run folder in the working directory through the reading that
+// the report shares, and section_index.csv when the folder has one. GisError
+// naming the file when the run has not been made there, did not finish, or
+// cannot be read.
+RunSections readRunSections();
+
+}  // namespace trelvane::burn

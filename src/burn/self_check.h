@@ -1,0 +1,55 @@
+// The burn's check of itself: the burned raster sampled at the run's DEM
+// points with the sampler that prepare uses, the levels rounded as the point
+// files write them (three decimals), the profile densified and each offset
+// worked out again by the run's own steps.
+//
+// A section passes when its offset after the burn is at most the larger of
+// 2 cm and 5 % of its offset before. The RMS compares, at the DEM points
+// between the section's water edges, the burned level with the surveyed one
+// at the nearest point of the surveyed line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "burn/run_sections.h"
+#include "burn/section_frame.h"
+#include "gis/raster_sampler.h"
+
+namespace trelvane::burn {
+
+struct SectionCheck {
+    int32_t number = 0;
+    double offsetBefore = 0;            // as the run used it
+    std::optional<double> offsetAfter;  // none: the wet width is 0 after the burn
+    double rmsUnderWater = 0;
+    std::size_t pointsUnderWater = 0;
+    std::vector<ProfilePoint> burned;  // the DEM points with their burned levels, rounded
+    bool sampledOff = false;           // a DEM point fell on nodata or off the raster
+    bool passes = true;
+};
+
+// The value that a point file field Fixed(9,3) gives back when read.
+double asWritten(double value);
+
+// The records that the densifier writes for the points of one section, as
+// the run reads them back.
+std::vector<ProfilePoint> densifiedPoints(const std::vector<ProfilePoint>& points);
+
+// The offset that the run computes for one section from these densified
+// profiles; none for a wet width of 0.
+std::optional<double> runOffset(const std::vector<ProfilePoint>& surveyedDensified,
+                                const std::vector<ProfilePoint>& demDensified);
+
+// The largest residual a section may keep.
+double allowedResidual(double offsetBefore);
+
+using Sampling = std::function<std::vector<gis::Sample>(std::span<const gis::PlanPoint>)>;
+
+SectionCheck checkSection(const SectionInput& section, const SectionFrame& frame,
+                          const PlanGrid& grid, const Sampling& sample);
+
+}  // namespace trelvane::burn

@@ -1,0 +1,379 @@
+#include "gis/raster_rewrite.h"
+
+#include <cpl_string.h>
+#include <gdal.h>
+#include <ogr_spatialref.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "gis/crs_definition.h"
+#include "gis/gdal_registration.h"
+#include "gis/gis_error.h"
+
+namespace trelvane::gis {
+
+namespace {
+
+constexpr int NewBlockSide = 256;
+
+struct DatasetClose {
+    void operator()(GDALDatasetH dataset) const {
+        if (dataset != nullptr) GDALClose(dataset);
+    }
+};
+using Dataset = std::unique_ptr<void, DatasetClose>;
+
+GDALDatasetH handle(const Dataset& dataset) {
+    return static_cast<GDALDatasetH>(dataset.get());
+}
+
+class Options {
+  public:
+    void add(const std::string& key, const std::string& value) {
+        list_ = CSLSetNameValue(list_, key.c_str(), value.c_str());
+    }
+    char** get() const { return list_; }
+    ~Options() { CSLDestroy(list_); }
+
+  private:
+    char** list_ = nullptr;
+};
+
+bool isFloatType(GDALDataType type) {
+    return GDALDataTypeIsFloating(type) != 0;
+}
+
+// A tiled GeoTIFF that one file holds whole, without overviews that a copy
+// would leave showing the old cells.
+bool keepsItsFile(GDALDatasetH dataset, GDALRasterBandH band) {
+    GDALDriverH driver = GDALGetDatasetDriver(dataset);
+    if (driver == nullptr || std::string(GDALGetDriverShortName(driver)) != "GTiff") return false;
+    int bw = 0, bh = 0;
+    GDALGetBlockSize(band, &bw, &bh);
+    if (bw >= GDALGetRasterXSize(dataset)) return false;
+    if (GDALGetOverviewCount(band) > 0) return false;
+    char** files = GDALGetFileList(dataset);
+    int count = CSLCount(files);
+    CSLDestroy(files);
+    return count == 1;
+}
+
+RasterGrid gridOf(const std::string& path, GDALDatasetH dataset, GDALRasterBandH band) {
+    RasterGrid grid;
+    grid.path = path;
+    grid.columns = GDALGetRasterXSize(dataset);
+    grid.rows = GDALGetRasterYSize(dataset);
+    if (GDALGetGeoTransform(dataset, grid.geoTransform.data()) != CE_None) {
+        throw GisError(path + ": the raster has no geotransform");
+    }
+    const std::array<double, 6>& g = grid.geoTransform;
+    grid.smallerCellSize = std::min(std::hypot(g[1], g[4]), std::hypot(g[2], g[5]));
+    OGRSpatialReferenceH crs = GDALGetSpatialRef(dataset);
+    if (crs != nullptr) grid.crsWkt = wktOf(*OGRSpatialReference::FromHandle(crs));
+    int has = 0;
+    double noData = GDALGetRasterNoDataValue(band, &has);
+    if (has) grid.noData = noData;
+    grid.scale = GDALGetRasterScale(band, &has);
+    if (!has) grid.scale = 1;
+    grid.offset = GDALGetRasterOffset(band, &has);
+    if (!has) grid.offset = 0;
+    return grid;
+}
+
+}  // namespace
+
+class RasterRewrite::Impl {
+  public:
+    Dataset input;
+    GDALRasterBandH inputBand = nullptr;
+    Dataset output;
+    GDALRasterBandH outputBand = nullptr;
+    Dataset depth;
+    GDALRasterBandH depthBand = nullptr;
+    GDALDataType type = GDT_Float32;
+    int cellBytes = 4;
+    double noDataCell = 0;
+    std::vector<unsigned char> native;  // one whole block in the band's type
+    std::vector<double> cells;          // the same as Float64
+    std::vector<float> depths;
+};
+
+RasterRewrite::RasterRewrite(RewriteRequest request)
+    : request_(std::move(request)), impl_(std::make_unique<Impl>()) {
+    registerGdal();
+    impl_->input.reset(GDALOpenEx(request_.input.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
+                                  nullptr, nullptr, nullptr));
+    if (!impl_->input) raiseGdalError(request_.input, "cannot open it as a raster");
+    GDALDatasetH dataset = handle(impl_->input);
+    if (GDALGetRasterCount(dataset) < 1) throw GisError(request_.input + ": it has no band");
+    impl_->inputBand = GDALGetRasterBand(dataset, 1);
+    layout_.grid = gridOf(request_.input, dataset, impl_->inputBand);
+    impl_->type = GDALGetRasterDataType(impl_->inputBand);
+    impl_->cellBytes = GDALGetDataTypeSizeBytes(impl_->type);
+    layout_.dataType = GDALGetDataTypeName(impl_->type);
+    layout_.copiedWhole = keepsItsFile(dataset, impl_->inputBand);
+    if (layout_.copiedWhole) {
+        GDALGetBlockSize(impl_->inputBand, &layout_.blockWidth, &layout_.blockHeight);
+        const char* compression = GDALGetMetadataItem(dataset, "COMPRESSION", "IMAGE_STRUCTURE");
+        layout_.compression = compression != nullptr ? compression : "NONE";
+    } else {
+        layout_.blockWidth = layout_.blockHeight = NewBlockSide;
+        layout_.compression = "DEFLATE";
+    }
+    layout_.blocksAcross = (layout_.grid.columns + layout_.blockWidth - 1) / layout_.blockWidth;
+    layout_.blocksDown = (layout_.grid.rows + layout_.blockHeight - 1) / layout_.blockHeight;
+    if (layout_.grid.noData) {
+        double cell = *layout_.grid.noData;
+        GDALCopyWords(&cell, GDT_Float64, 8, &impl_->noDataCell, GDT_Float64, 8, 1);
+        impl_->noDataCell = cell;
+    }
+}
+
+RasterRewrite::~RasterRewrite() = default;
+
+namespace {
+
+Dataset createTiled(const std::string& path, const RasterLayout& layout, GDALDataType type,
+                    const std::string& threads, GDALDatasetH like) {
+    GDALDriverH driver = GDALGetDriverByName("GTiff");
+    if (driver == nullptr) throw GisError(path + ": GDAL has no GeoTIFF driver");
+    Options options;
+    options.add("TILED", "YES");
+    options.add("BLOCKXSIZE", std::to_string(layout.blockWidth));
+    options.add("BLOCKYSIZE", std::to_string(layout.blockHeight));
+    options.add("COMPRESS", "DEFLATE");
+    options.add("PREDICTOR", isFloatType(type) ? "3" : "2");
+    options.add("BIGTIFF", "IF_SAFER");
+    options.add("NUM_THREADS", threads);
+    Dataset dataset(GDALCreate(driver, path.c_str(), layout.grid.columns, layout.grid.rows, 1, type,
+                               options.get()));
+    if (!dataset) raiseGdalError(path, "cannot create the raster");
+    GDALDatasetH out = handle(dataset);
+    std::array<double, 6> g = layout.grid.geoTransform;
+    if (GDALSetGeoTransform(out, g.data()) != CE_None) raiseGdalError(path, "cannot set its grid");
+    if (OGRSpatialReferenceH crs = GDALGetSpatialRef(like)) {
+        if (GDALSetSpatialRef(out, crs) != CE_None) raiseGdalError(path, "cannot set its CRS");
+    }
+    return dataset;
+}
+
+void copyBandValues(const RasterGrid& grid, GDALRasterBandH band, const std::string& path) {
+    if (grid.noData && GDALSetRasterNoDataValue(band, *grid.noData) != CE_None) {
+        raiseGdalError(path, "cannot set its nodata value");
+    }
+    if (grid.scale != 1 && GDALSetRasterScale(band, grid.scale) != CE_None) {
+        raiseGdalError(path, "cannot set its scale");
+    }
+    if (grid.offset != 0 && GDALSetRasterOffset(band, grid.offset) != CE_None) {
+        raiseGdalError(path, "cannot set its offset");
+    }
+}
+
+void copyFileBytes(const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) throw GisError(to + ": cannot copy " + from + " there: " + error.message());
+}
+
+bool isNoDataCell(double cell, const RasterGrid& grid) {
+    if (std::isnan(cell)) return true;
+    return grid.noData && cell == *grid.noData;
+}
+
+struct BlockWindow {
+    int left, top, width, height;
+};
+
+BlockWindow windowOf(const RasterLayout& layout, BlockIndex index) {
+    int left = index.column * layout.blockWidth;
+    int top = index.row * layout.blockHeight;
+    return {left, top, std::min(layout.blockWidth, layout.grid.columns - left),
+            std::min(layout.blockHeight, layout.grid.rows - top)};
+}
+
+void readNative(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
+                BlockIndex index, const BlockWindow& w) {
+    std::size_t cells =
+        static_cast<std::size_t>(layout.blockWidth) * static_cast<std::size_t>(layout.blockHeight);
+    m.native.assign(cells * static_cast<std::size_t>(m.cellBytes), 0);
+    CPLErr result;
+    if (layout.copiedWhole) {
+        result = GDALReadBlock(m.outputBand, index.column, index.row, m.native.data());
+    } else {
+        result =
+            GDALRasterIO(m.inputBand, GF_Read, w.left, w.top, w.width, w.height, m.native.data(),
+                         w.width, w.height, m.type, m.cellBytes, m.cellBytes * layout.blockWidth);
+    }
+    if (result != CE_None) {
+        raiseGdalError(request.input, "cannot read the cells of block " +
+                                          std::to_string(index.column) + ", " +
+                                          std::to_string(index.row));
+    }
+    m.cells.resize(cells);
+    GDALCopyWords64(m.native.data(), m.type, m.cellBytes, m.cells.data(), GDT_Float64, 8,
+                    static_cast<GPtrDiff_t>(cells));
+}
+
+LevelBlock levelsOf(const RasterRewrite::Impl& m, const RasterLayout& layout,
+                    const BlockWindow& w) {
+    const RasterGrid& grid = layout.grid;
+    LevelBlock block{w.left, w.top, w.width, w.height, {}, {}};
+    std::size_t count = static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height);
+    block.levels.resize(count);
+    block.valid.resize(count);
+    for (int j = 0; j < w.height; ++j) {
+        for (int i = 0; i < w.width; ++i) {
+            double cell = m.cells[static_cast<std::size_t>(j * layout.blockWidth + i)];
+            std::size_t k = static_cast<std::size_t>(j * w.width + i);
+            block.valid[k] = isNoDataCell(cell, grid) ? 0 : 1;
+            block.levels[k] = block.valid[k] ? cell * grid.scale + grid.offset : 0;
+        }
+    }
+    return block;
+}
+
+// The cell value for a level: the nearest one, rounded down for integer
+// cells; nullopt when it would not be below `ceiling` (the cell's own level,
+// or none for a nodata cell) or would read as nodata.
+std::optional<double> cellFor(double level, std::optional<double> ceiling, GDALDataType type,
+                              const RasterGrid& grid) {
+    double value = (level - grid.offset) / grid.scale;
+    if (!isFloatType(type)) value = grid.scale > 0 ? std::floor(value) : std::ceil(value);
+    double stored = 0;
+    GDALCopyWords(&value, GDT_Float64, 8, &stored, GDT_Float64, 8, 1);
+    unsigned char bytes[16];
+    GDALCopyWords(&value, GDT_Float64, 8, bytes, type, 0, 1);
+    GDALCopyWords(bytes, type, 0, &stored, GDT_Float64, 8, 1);
+    if (!std::isfinite(stored) || isNoDataCell(stored, grid)) return std::nullopt;
+    double back = stored * grid.scale + grid.offset;
+    if (ceiling && !(back < *ceiling)) return std::nullopt;
+    return stored;
+}
+
+void storeChanges(RasterRewrite::Impl& m, const RasterLayout& layout, const BlockWindow& w,
+                  const LevelBlock& before, const LevelBlock& after, RewriteTotals& totals) {
+    for (int j = 0; j < w.height; ++j) {
+        for (int i = 0; i < w.width; ++i) {
+            std::size_t k = static_cast<std::size_t>(j * w.width + i);
+            bool filled = before.valid[k] == 0 && after.valid[k] != 0;
+            bool lowered = before.valid[k] != 0 && after.levels[k] < before.levels[k];
+            if (!filled && !lowered) continue;
+            std::optional<double> ceiling;
+            if (lowered) ceiling = before.levels[k];
+            std::optional<double> cell = cellFor(after.levels[k], ceiling, m.type, layout.grid);
+            if (!cell) continue;
+            std::size_t at = static_cast<std::size_t>(j * layout.blockWidth + i);
+            GDALCopyWords(&*cell, GDT_Float64, 8,
+                          m.native.data() + at * static_cast<std::size_t>(m.cellBytes), m.type, 0,
+                          1);
+            m.cells[at] = *cell;
+            ++(filled ? totals.cellsFilled : totals.cellsChanged);
+        }
+    }
+}
+
+void writeDepths(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
+                 BlockIndex index, const BlockWindow& w, const LevelBlock& before) {
+    const RasterGrid& grid = layout.grid;
+    std::size_t cells =
+        static_cast<std::size_t>(layout.blockWidth) * static_cast<std::size_t>(layout.blockHeight);
+    m.depths.assign(cells, std::numeric_limits<float>::quiet_NaN());
+    for (int j = 0; j < w.height; ++j) {
+        for (int i = 0; i < w.width; ++i) {
+            std::size_t k = static_cast<std::size_t>(j * w.width + i);
+            std::size_t at = static_cast<std::size_t>(j * layout.blockWidth + i);
+            if (before.valid[k] == 0) continue;
+            double now = m.cells[at] * grid.scale + grid.offset;
+            m.depths[at] = static_cast<float>(before.levels[k] - now);
+        }
+    }
+    if (GDALWriteBlock(m.depthBand, index.column, index.row, m.depths.data()) != CE_None) {
+        raiseGdalError(request.depth, "cannot write its cells");
+    }
+}
+
+void rewriteBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
+                  BlockIndex index, const BlockChange* change, RewriteTotals& totals) {
+    BlockWindow w = windowOf(layout, index);
+    readNative(m, layout, request, index, w);
+    LevelBlock before = levelsOf(m, layout, w);
+    bool changed = false;
+    if (change != nullptr) {
+        LevelBlock after = before;
+        if ((*change)(after)) {
+            RewriteTotals blockTotals;
+            storeChanges(m, layout, w, before, after, blockTotals);
+            changed = blockTotals.cellsChanged + blockTotals.cellsFilled > 0;
+            totals.cellsChanged += blockTotals.cellsChanged;
+            totals.cellsFilled += blockTotals.cellsFilled;
+        }
+    }
+    if (changed || !layout.copiedWhole) {
+        if (GDALWriteBlock(m.outputBand, index.column, index.row, m.native.data()) != CE_None) {
+            raiseGdalError(request.output, "cannot write its cells");
+        }
+        ++totals.blocksWritten;
+    }
+    if (m.depthBand != nullptr) writeDepths(m, layout, request, index, w, before);
+}
+
+void closeChecked(Dataset& dataset, const std::string& path) {
+    if (!dataset) return;
+    CPLErrorReset();
+    GDALFlushCache(handle(dataset));
+    dataset.reset();
+    if (CPLGetLastErrorType() == CE_Failure || CPLGetLastErrorType() == CE_Fatal) {
+        raiseGdalError(path, "cannot complete the raster");
+    }
+}
+
+}  // namespace
+
+RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks,
+                                   const BlockChange& change) {
+    Impl& m = *impl_;
+    const RasterGrid& grid = layout_.grid;
+    if (layout_.copiedWhole) {
+        copyFileBytes(request_.input, request_.output);
+        Options open;
+        open.add("NUM_THREADS", request_.threads);
+        m.output.reset(GDALOpenEx(request_.output.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr,
+                                  open.get(), nullptr));
+        if (!m.output) raiseGdalError(request_.output, "cannot open the copy for writing");
+    } else {
+        m.output = createTiled(request_.output, layout_, m.type, request_.threads, handle(m.input));
+    }
+    m.outputBand = GDALGetRasterBand(handle(m.output), 1);
+    if (!layout_.copiedWhole) copyBandValues(grid, m.outputBand, request_.output);
+    if (!request_.depth.empty()) {
+        RasterLayout depthLayout = layout_;
+        m.depth = createTiled(request_.depth, depthLayout, GDT_Float32, request_.threads,
+                              handle(m.input));
+        m.depthBand = GDALGetRasterBand(handle(m.depth), 1);
+        if (GDALSetRasterNoDataValue(m.depthBand, std::numeric_limits<double>::quiet_NaN()) !=
+            CE_None) {
+            raiseGdalError(request_.depth, "cannot set its nodata value");
+        }
+    }
+    RewriteTotals totals;
+    bool everyBlock = !layout_.copiedWhole || m.depth;
+    std::size_t next = 0;
+    for (int row = 0; row < layout_.blocksDown; ++row) {
+        for (int column = 0; column < layout_.blocksAcross; ++column) {
+            bool listed =
+                next < blocks.size() && blocks[next].row == row && blocks[next].column == column;
+            if (listed) ++next;
+            if (!listed && !everyBlock) continue;
+            rewriteBlock(m, layout_, request_, {column, row}, listed ? &change : nullptr, totals);
+        }
+    }
+    if (next != blocks.size()) throw GisError(request_.output + ": blocks out of order");
+    closeChecked(m.output, request_.output);
+    closeChecked(m.depth, request_.depth);
+    return totals;
+}
+
+}  // namespace trelvane::gis

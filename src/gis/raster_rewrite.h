@@ -1,0 +1,98 @@
+// A raster written as a copy of another with some of its blocks changed, on
+// exactly the grid of the input: size, geotransform, CRS, data type, nodata
+// value, band scale and offset. Cells are handed out as levels (cell * scale
+// + offset) a block at a time, so that memory stays bounded whatever the
+// raster's size.
+//
+// - A tiled GeoTIFF in one file without overviews is copied byte for byte and
+//   only the changed blocks are written again: its block size and compression
+//   stay, and no block that nobody changes is decoded.
+// - Any other raster becomes a tiled GeoTIFF of 256 x 256 blocks, DEFLATE with
+//   the floating-point predictor (the horizontal one for integer cells),
+//   BIGTIFF when it may need it; its blocks are read and written in order.
+// Blocks are written in increasing order (row of blocks, then column), so the
+// file's bytes do not depend on how the changes were worked out. An unchanged
+// cell keeps its bits; a changed one is the nearest cell value to the
+// level asked for (rounded down for integer cells), never above the cell's
+// own level, and never the nodata value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gis/raster_sampler.h"
+
+namespace trelvane::gis {
+
+// Cells (column0 + i, row0 + j) at index j * width + i.
+struct LevelBlock {
+    int column0 = 0;
+    int row0 = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<double> levels;
+    std::vector<uint8_t> valid;  // 0: nodata (the nodata value, or NaN)
+};
+
+struct RasterLayout {
+    RasterGrid grid;
+    int blockWidth = 0;
+    int blockHeight = 0;
+    int blocksAcross = 0;
+    int blocksDown = 0;
+    std::string dataType;      // GDAL's name: "Float32"
+    std::string compression;   // as the output has it: "DEFLATE"
+    bool copiedWhole = false;  // the input's bytes, with the changed blocks written again
+};
+
+struct RewriteRequest {
+    std::string input;
+    std::string output;
+    std::string depth;          // DEM - output as Float32; empty: none
+    std::string threads = "1";  // for GDAL's compression: a count or "ALL_CPUS"
+};
+
+struct BlockIndex {
+    int column = 0;
+    int row = 0;
+};
+
+// Called for each block to change: gives true when it changed the block.
+using BlockChange = std::function<bool(LevelBlock& block)>;
+
+struct RewriteTotals {
+    std::size_t blocksWritten = 0;
+    std::size_t cellsChanged = 0;
+    std::size_t cellsFilled = 0;  // nodata cells that got a level
+};
+
+class RasterRewrite {
+  public:
+    // GisError "<input>: ..." when it cannot be read as a raster with a grid.
+    explicit RasterRewrite(RewriteRequest request);
+    ~RasterRewrite();
+    RasterRewrite(const RasterRewrite&) = delete;
+    RasterRewrite& operator=(const RasterRewrite&) = delete;
+
+    const RasterLayout& layout() const { return layout_; }
+
+    class Impl;  // the GDAL side
+
+    // Writes the output (and the depth raster), giving change() the blocks
+    // listed, in the order listed, which must be increasing (by row, then
+    // column). GisError "<output>: ..." when a write fails; the output may
+    // then be incomplete, and the caller removes it.
+    RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChange& change);
+
+  private:
+    RewriteRequest request_;
+    RasterLayout layout_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace trelvane::gis

@@ -1,0 +1,176 @@
+// trelvane-burn on input it cannot burn: one message naming the file and
+// what is wrong, exit status 1, and the folder exactly as it was.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "burn/burn_fixture.h"
+#include "prepare/prepare_fixture.h"
+#include "support/immutable_file.h"
+
+namespace trelvane::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const StraightReach Straight{{500000, 6100000, 0}, 0, 0};
+
+// A fault made for real in a finished run's folder, undone afterwards; the
+// reason when this machine cannot make it.
+struct Fault {
+    std::function<std::string(const ReachRun&, const Reach&)> make;
+    std::function<void(const ReachRun&)> undo = [](const ReachRun&) {};
+};
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Fault fault;
+    const char* message;  // a part of the one line on standard error
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string readOnlyOut(const ReachRun& run, const Reach&) {
+    fs::path out = run.run() / "out";
+    if (::geteuid() != 0) {
+        fs::permissions(out, fs::perms::owner_read | fs::perms::owner_exec);
+        return "";
+    }
+    return setImmutable(out, true) ? "" : "running as root without an immutable attribute here";
+}
+
+void writableOut(const ReachRun& run) {
+    fs::path out = run.run() / "out";
+    if (::geteuid() == 0) {
+        setImmutable(out, false);
+    } else {
+        fs::permissions(out, fs::perms::owner_all);
+    }
+}
+
+// out/ on a tmpfs with its files and a page to spare.
+std::string fullOut(const ReachRun& run, const Reach&) {
+    fs::path out = run.run() / "out";
+    fs::path saved = run.folder() / "saved-out";
+    fs::rename(out, saved);
+    fs::create_directory(out);
+    std::uintmax_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(saved)) {
+        bytes += (entry.file_size() + 4095) / 4096 * 4096;
+    }
+    std::string size = "size=" + std::to_string(bytes + 4096);
+    if (::mount("tmpfs", out.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+        fs::remove(out);
+        fs::rename(saved, out);
+        return "cannot mount a small tmpfs here (needs root)";
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(saved)) {
+        fs::copy(entry.path(), out / entry.path().filename(), fs::copy_options::copy_symlinks);
+    }
+    // Copies are newer than their inputs; the run's order of times is kept.
+    for (const char* result : {"list_of_corrections.out", "offset.csv", "thalweg.out"}) {
+        fs::last_write_time(out / result, fs::file_time_type::clock::now());
+    }
+    return "";
+}
+
+void unmountOut(const ReachRun& run) {
+    fs::path out = run.run() / "out";
+    ::umount(out.c_str());
+    fs::remove(out);
+    fs::rename(run.folder() / "saved-out", out);
+}
+
+std::string noRunYet(const ReachRun& run, const Reach&) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(run.run() / "out")) {
+        fs::remove(entry.path());
+    }
+    return "";
+}
+
+std::string demWithoutCrs(const ReachRun& run, const Reach& reach) {
+    TestRaster raster = reach.raster;
+    raster.crs = "";
+    writeRasterAtCentres((run.folder() / "nocrs.tif").string(), raster, reach.dem);
+    return "";
+}
+
+std::string narrowDem(const ReachRun& run, const Reach& reach) {
+    TestRaster raster = reach.raster;
+    raster.columns -= 20;  // the last section, at x 500080, is 10 m beyond it
+    writeRasterAtCentres((run.folder() / "narrow.tif").string(), raster, reach.dem);
+    return "";
+}
+
+const BadCase BadCases[] = {
+    {"NoRunYet", {}, {noRunYet}, "cannot read out/SURVEYED_interpolated.out (run trelvane"},
+    {"RasterWithoutCrs",
+     {"--dem", "../nocrs.tif"},
+     {demWithoutCrs},
+     "../nocrs.tif: the raster has no CRS, but the run's coordinates are in ETRS89 / UTM zone 32N "
+     "(EPSG:25832) (crs.wkt)"},
+    {"SectionOffTheRaster",
+     {"--dem", "../narrow.tif"},
+     {narrowDem},
+     "../narrow.tif: section 5 lies off the raster by up to 10.000 m (first outside at x "
+     "500080.000, y 6099970.000)"},
+    {"ReadOnlyOutputFolder", {}, {readOnlyOut, writableOut}, "out/dem_burned.tif"},
+    // The burned raster still fits in the page to spare; burn.gpkg does not.
+    {"FullOutputFolder", {}, {fullOut, unmountOut}, ": cannot write it: database or disk is full"},
+    {"OutputIsTheDem",
+     {"--out", "../dem.tif"},
+     {},
+     "cannot write ../dem.tif: it is the same file as ../dem.tif, which the burn reads"},
+    {"OutputIsADensifiedFile",
+     {"--depth", "out/DEM_interpolated.out"},
+     {},
+     "cannot write out/DEM_interpolated.out: it is the same file as out/DEM_interpolated.out"},
+};
+
+class BadBurnInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadBurnInput, GivesOneMessageAndStatus1AndLeavesTheFolderAsItWas) {
+    const BadCase& c = GetParam();
+    Reach reach = Straight.reach();
+    ReachRun run(reach);
+    if (c.fault.make) {
+        std::string reason = c.fault.make(run, reach);
+        if (!reason.empty()) GTEST_SKIP() << reason;
+    }
+    std::vector<std::string> before = folderSnapshot(run.folder());
+    std::vector<std::string> arguments = c.arguments;
+    ProgramResult burned = run.burn(arguments);
+    std::vector<std::string> after = folderSnapshot(run.folder());
+    c.fault.undo(run);
+    EXPECT_EQ(burned.exitStatus, 1) << burned.standardOutput;
+    EXPECT_EQ(burned.standardError.rfind("trelvane-burn: ", 0), 0u) << burned.standardError;
+    EXPECT_NE(burned.standardError.find(c.message), std::string::npos) << burned.standardError;
+    EXPECT_EQ(std::count(burned.standardError.begin(), burned.standardError.end(), '\n'), 1)
+        << burned.standardError;
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadBurnInput, ::testing::ValuesIn(BadCases),
+                         [](const ::testing::TestParamInfo<BadCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+TEST(BurnCommandLine, AWrongCommandLineGivesStatus2) {
+    ReachRun run(Straight.reach());
+    for (std::vector<std::string> arguments :
+         {std::vector<std::string>{"--mode", "deep"}, {"--water-tolerance", "0,5"}, {"extra"}}) {
+        ProgramResult burned = run.burn(arguments);
+        EXPECT_EQ(burned.exitStatus, 2) << arguments[0];
+        EXPECT_NE(burned.standardError.find("trelvane-burn: "), std::string::npos);
+    }
+}
+
+}  // namespace
+
+}  // namespace trelvane::testing
