@@ -91,6 +91,7 @@ RunSections readRunSections() {
     try {
         RunFolder folder = openRunFolder();
         run.files = folder.files;
+        run.threads = folder.threads;
         SectionVisitor visitor;
         visitor.start = [&](const SectionCounts& counts) {
             run.sections.assign(static_cast<std::size_t>(counts.surveyed), SectionInput{});

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "parallel/run_threads.h"
 #include "pointfiles/point_record.h"
 #include "run/run_files.h"
 
@@ -35,6 +36,7 @@ struct SectionInput {
 
 struct RunSections {
     std::optional<RunFiles> files;       // the folder's paths
+    RunThreads threads;                  // the thread settings, read with the folder
     std::vector<SectionInput> sections;  // sections 1..n of the run's results, in order
 };
 
