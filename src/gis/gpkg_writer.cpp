@@ -17,6 +17,7 @@
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 #include "gis/quiet_gdal_errors.h"
+#include "gis/temporary_files.h"
 
 namespace trelvane::gis {
 
@@ -57,28 +58,6 @@ void checkFeature(const std::string& path, const VectorLayer& layer, std::size_t
     bool fits = n == 0 || (layer.geometry == GeometryKind::pointZ ? n == 1 : n >= least);
     if (!fits) raiseLayoutError(path, layer, i, std::to_string(n) + " vertices for its geometry");
 }
-
-// The temporary file and what SQLite may leave beside it, removed unless the
-// file was renamed into place.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) { removeAll(); }
-    ~TemporaryFile() {
-        if (!kept_) removeAll();
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& path() const { return path_; }
-    void keep() { kept_ = true; }
-
-  private:
-    void removeAll() const {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            std::remove((path_ + suffix).c_str());
-    }
-    std::string path_;
-    bool kept_ = false;
-};
 
 OGRwkbGeometryType geometryType(GeometryKind kind) {
     switch (kind) {
@@ -277,7 +256,7 @@ void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& la
     std::unique_ptr<OGRSpatialReference> crs = spatialReference(path, crsWkt);
     // The extension keeps the driver content with the name; the process id
     // keeps two reports in one folder apart.
-    TemporaryFile temporary(path + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
+    TemporaryName temporary(temporaryPathFor(path, ".gpkg"));
     writeDataset(path, temporary.path(), layers, crs.get(), styles);
     if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
         throw GisError(path +

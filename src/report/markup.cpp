@@ -1,5 +1,8 @@
 #include "report/markup.h"
 
+#include <cctype>
+#include <cstdlib>
+
 #include <charconv>
 #include <cmath>
 
@@ -36,6 +39,44 @@ void appendCoordinate(std::string& out, double value) {
     auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1);
     std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
     out += text == "-0.0" ? "0.0" : text;
+}
+
+std::string wholePixelCoordinates(std::string_view markup) {
+    std::string out;
+    out.reserve(markup.size());
+    bool inTag = false;
+    bool inValue = false;
+    for (std::size_t i = 0; i < markup.size();) {
+        char c = markup[i];
+        bool startsNumber = inValue && (std::isdigit(static_cast<unsigned char>(c)) ||
+                                        (c == '-' && i + 1 < markup.size() &&
+                                         std::isdigit(static_cast<unsigned char>(markup[i + 1]))));
+        if (startsNumber && (i == 0 || !std::isalnum(static_cast<unsigned char>(markup[i - 1])))) {
+            std::size_t end = i + 1;
+            while (end < markup.size() &&
+                   (std::isdigit(static_cast<unsigned char>(markup[end])) || markup[end] == '.'))
+                ++end;
+            std::string_view number = markup.substr(i, end - i);
+            if (number.find('.') == std::string_view::npos) {
+                out += number;
+            } else {
+                double value = std::round(std::strtod(std::string(number).c_str(), nullptr));
+                char digits[32];
+                auto result = std::to_chars(digits, digits + sizeof digits, value,
+                                            std::chars_format::fixed, 0);
+                std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
+                out += text == "-0" ? "0" : text;
+            }
+            i = end;
+            continue;
+        }
+        if (c == '<' && !inValue) inTag = true;
+        if (c == '>' && !inValue) inTag = false;
+        if (c == '"' && inTag) inValue = !inValue;
+        out += c;
+        ++i;
+    }
+    return out;
 }
 
 void appendPoint(std::string& out, double x, double y) {

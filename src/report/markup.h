@@ -18,6 +18,12 @@ std::string escapeHtml(std::string_view text);
 // can make the drawing invalid.
 void appendCoordinate(std::string& out, double value);
 
+// The markup with every number that has a fraction in an attribute value
+// rounded to a whole pixel, half away from zero; text between tags is kept.
+//   "<line x1=\"12.5\" y1=\"-3.4\"/><text>17.5</text>" gives
+//   "<line x1=\"13\" y1=\"-3\"/><text>17.5</text>"
+std::string wholePixelCoordinates(std::string_view markup);
+
 // "x,y " of a point of a polyline or polygon.
 void appendPoint(std::string& out, double x, double y);
 

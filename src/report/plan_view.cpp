@@ -121,22 +121,37 @@ void appendLabel(std::string& svg, const PlanFrame& f, const PlanSection& s, int
     svg += "</a>";
 }
 
-std::vector<PlanXY> planLine(const SectionProfile& p) {
+std::vector<PlanXY> planLine(const SectionProfile& p, int32_t linePoints) {
     std::vector<PlanXY> line;
     if (p.pointCount < 1) return line;
-    for (int32_t j : stridedPoints(1, p.pointCount, PlanLinePoints))
+    for (int32_t j : stridedPoints(1, p.pointCount, linePoints))
         line.push_back({p.point(j).x, p.point(j).y});
     return line;
 }
 
+// The step between numbered sections: 1 up to MaxPlanLabels sections.
+std::size_t labelStep(std::size_t sections) {
+    for (std::size_t power = 1;; power *= 10) {
+        for (std::size_t step : {power, 2 * power, 5 * power}) {
+            if (sections <= MaxPlanLabels * step) return step;
+        }
+    }
+}
+
+bool labelled(const SectionDiagnosis& d, std::size_t step) {
+    return static_cast<std::size_t>(d.section) % step == 0 || d.section == 1 || !d.warnings.empty();
+}
+
 }  // namespace
 
-PlanSection planSection(const SectionProfile& surveyed, const SectionProfile& dem) {
+PlanSection planSection(const SectionProfile& surveyed, const SectionProfile& dem,
+                        int32_t linePoints) {
     Bounds b;
     for (const SectionProfile* p : {&surveyed, &dem})
         for (int32_t j = 1; j <= p->pointCount; ++j) b.include(p->point(j));
-    PlanSection s{b.xLow,        b.xHigh, b.yLow, b.yHigh, planLine(surveyed),
-                  planLine(dem), false,   {},     {}};
+    PlanSection s{
+        b.xLow, b.xHigh, b.yLow, b.yHigh, planLine(surveyed, linePoints), planLine(dem, linePoints),
+        false,  {},      {}};
     const SectionProfile& labelled = surveyed.pointCount >= 1 ? surveyed : dem;
     if (labelled.pointCount >= 1) {
         s.labelled = true;
@@ -171,8 +186,11 @@ std::string planView(const std::vector<PlanSection>& sections,
         appendPlanLine(svg, f, sections[i].dem, "plan-dem", cs);
     }
     appendThalweg(svg, f, diagnoses);
-    for (std::size_t i = 0; i < sections.size(); ++i)
-        appendLabel(svg, f, sections[i], static_cast<int32_t>(i + 1));
+    std::size_t step = labelStep(sections.size());
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (labelled(diagnoses[i], step))
+            appendLabel(svg, f, sections[i], static_cast<int32_t>(i + 1));
+    }
     svg += "</svg>";
     return svg;
 }

@@ -11,9 +11,10 @@
 
 namespace trelvane {
 
-// Plan lines are drawn with at most this many points each; cross-section
-// lines are nearly straight.
+// Plan lines are drawn with at most this many points each, a plan of many
+// sections with CompactPlanLinePoints; cross-section lines are nearly straight.
 constexpr int32_t PlanLinePoints = 64;
+constexpr int32_t CompactPlanLinePoints = 8;
 
 struct PlanXY {
     double x;
@@ -34,12 +35,17 @@ struct PlanSection {
     PlanXY labelLast;
 };
 
-PlanSection planSection(const SectionProfile& surveyed, const SectionProfile& dem);
+PlanSection planSection(const SectionProfile& surveyed, const SectionProfile& dem,
+                        int32_t linePoints = PlanLinePoints);
 
 // An <svg> element of sections 1..sections.size() (sections[s - 1] and
 // diagnoses[s - 1] of section s); each section number links to its profile
 // (#section-N). Sections without surveyed points have no thalweg and are left
-// out of the thalweg line.
+// out of the thalweg line. Of more than MaxPlanLabels sections, every k-th
+// is numbered (k of 1, 2 or 5 times a power of ten, the fewest that keep the
+// labels within MaxPlanLabels), and every section that stops the run or has
+// a warning.
+constexpr std::size_t MaxPlanLabels = 100;
 std::string planView(const std::vector<PlanSection>& sections,
                      const std::vector<SectionDiagnosis>& diagnoses);
 

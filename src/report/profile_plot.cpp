@@ -102,7 +102,7 @@ void appendLevelLine(std::string& svg, const Frame& f, double level, const char*
 // polygon down to the minimum level: the trapezoids that make the DEM area.
 void appendWetShading(std::string& svg, const Frame& f, const SectionDiagnosis& d,
                       const SectionProfile& surveyed, const SectionProfile& dem,
-                      const WetStationTable& table) {
+                      const WetStationTable& table, int32_t plotBuckets) {
     int32_t segments = dem.pointCount - 1;
     auto level = [&](int32_t j) { return dem.point(j).z; };
     auto x = [&](int32_t j) {
@@ -113,7 +113,7 @@ void appendWetShading(std::string& svg, const Frame& f, const SectionDiagnosis& 
         if (table.entry(j).wetFlag == 0.0) continue;
         int32_t k = j;
         while (k < segments && table.entry(k + 1).wetFlag != 0.0) ++k;
-        auto buckets = static_cast<int32_t>(int64_t{PlotBuckets} * (k - j + 1) / segments);
+        auto buckets = static_cast<int32_t>(int64_t{plotBuckets} * (k - j + 1) / segments);
         svg += "<polygon points=\"";
         appendPoint(svg, x(j), f.level.at(d.minLevel));
         for (int32_t p : decimatedPoints(j, k + 1, level, std::max(buckets, 1))) {
@@ -128,11 +128,11 @@ void appendWetShading(std::string& svg, const Frame& f, const SectionDiagnosis& 
 
 template <typename StationOf>
 void appendGround(std::string& svg, const Frame& f, const SectionProfile& profile, const char* cls,
-                  StationOf stationOf) {
+                  int32_t buckets, StationOf stationOf) {
     if (profile.pointCount < 1) return;
     auto level = [&](int32_t j) { return profile.point(j).z; };
     svg += std::string("<polyline class=\"") + cls + "\" points=\"";
-    for (int32_t j : decimatedPoints(1, profile.pointCount, level, PlotBuckets)) {
+    for (int32_t j : decimatedPoints(1, profile.pointCount, level, buckets)) {
         appendPoint(svg, f.station.at(stationOf(j)), f.level.at(profile.point(j).z));
     }
     svg += "\"/>";
@@ -151,7 +151,7 @@ void appendNearMark(std::string& svg, const Frame& f, const SectionProfile& surv
     // the frame or the level labels beside it.
     bool leftHalf = x < (Left + Right) / 2;
     appendText(svg, "near-label", leftHalf ? x - 4 : x + 4, y - 9, leftHalf ? "start" : "end",
-               std::string(name) + " " + std::to_string(point));
+               "point " + std::to_string(point) + " " + name);
 }
 
 // The slot exactly as the offset cross-section file holds it: point 1 at the
@@ -206,7 +206,8 @@ double placedDemStation(const SectionProfile& surveyed, const SectionProfile& de
 }
 
 std::string profilePlot(const SectionDiagnosis& d, const SectionProfile& surveyed,
-                        const SectionProfile& dem, const WetStationTable& wetTable) {
+                        const SectionProfile& dem, const WetStationTable& wetTable,
+                        int32_t buckets) {
     Frame f = frameOf(d, surveyed, dem);
     std::string number = std::to_string(d.section);
     std::string svg = "<svg class=\"profile\" data-section=\"" + number + "\" viewBox=\"0 0 " +
@@ -214,17 +215,17 @@ std::string profilePlot(const SectionDiagnosis& d, const SectionProfile& surveye
                       std::to_string(static_cast<int>(Height)) + "\"" +
                       " role=\"img\" aria-label=\"Ground profiles of section " + number + "\">";
     appendPanel(svg, f.station, f.level, GroundTop, GroundBottom);
-    appendWetShading(svg, f, d, surveyed, dem, wetTable);
+    appendWetShading(svg, f, d, surveyed, dem, wetTable, buckets);
     // The bank's label stands above its line and the minimum's below, so the
     // two never overlap, however close the levels are.
     appendLevelLine(svg, f, d.bankLevel, "bank-level", "bank level", -17);
     appendLevelLine(svg, f, d.minLevel, "min-level", "minimum level", 13);
-    appendGround(svg, f, dem, "ground-dem",
+    appendGround(svg, f, dem, "ground-dem", buckets,
                  [&](int32_t j) { return placedDemStation(surveyed, dem, d.nearFirst, j); });
-    appendGround(svg, f, surveyed, "ground-surveyed",
+    appendGround(svg, f, surveyed, "ground-surveyed", buckets,
                  [&](int32_t j) { return surveyed.point(j).station; });
-    appendNearMark(svg, f, surveyed, d.nearFirst, "nearFirst");
-    appendNearMark(svg, f, surveyed, d.nearLast, "nearLast");
+    appendNearMark(svg, f, surveyed, d.nearFirst, "at the DEM's first end");
+    appendNearMark(svg, f, surveyed, d.nearLast, "at the DEM's last end");
     appendSlot(svg, f, d, surveyed);
     appendAxisTitles(svg);
     svg += "</svg>";

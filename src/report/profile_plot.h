@@ -17,10 +17,12 @@
 
 namespace trelvane {
 
-// A line of more than 2 × PlotBuckets + 2 points is drawn with the lowest and
-// highest of each of PlotBuckets runs (see decimatedPoints), about one point
-// per 3 pixels; the computations use every point.
+// A line of more than 2 × buckets + 2 points is drawn with the lowest and
+// highest of each of `buckets` runs (see decimatedPoints): PlotBuckets gives
+// about one point per 3 pixels, and a page of many plots takes
+// CompactPlotBuckets; the computations use every point.
 constexpr int32_t PlotBuckets = 120;
+constexpr int32_t CompactPlotBuckets = 40;
 
 // The station at which a DEM point stands in the plot.
 double placedDemStation(const SectionProfile& surveyed, const SectionProfile& dem,
@@ -28,6 +30,7 @@ double placedDemStation(const SectionProfile& surveyed, const SectionProfile& de
 
 // An <svg> element with data-section set to the section number.
 std::string profilePlot(const SectionDiagnosis& d, const SectionProfile& surveyed,
-                        const SectionProfile& dem, const WetStationTable& wetTable);
+                        const SectionProfile& dem, const WetStationTable& wetTable,
+                        int32_t buckets = PlotBuckets);
 
 }  // namespace trelvane

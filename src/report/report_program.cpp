@@ -1,6 +1,10 @@
 #include "report/report_program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <new>
 #include <string>
@@ -9,6 +13,8 @@
 #include "gis/gis_error.h"
 #include "gis/gpkg_writer.h"
 #include "gis/progress_lines.h"
+#include "gis/temporary_files.h"
+#include "reading/prepared_folder.h"
 #include "reading/run_reading.h"
 #include "report/report_crs.h"
 #include "report/report_layers.h"
@@ -49,16 +55,36 @@ std::vector<RunFile> readInputsBefore(RunFile output, const ReportOptions& optio
     return inputs;
 }
 
+// Written under a temporary name and renamed into place when complete, so
+// an interrupted report leaves neither a half-written file nor its temporary.
 void writeWhole(const std::string& path, const std::string& text) {
+    gis::TemporaryName temporary(gis::temporaryPathFor(path));
     attempt("cannot write " + path, [&] {
         TextFile file;
-        createForWriting(file, path);
+        createForWriting(file, temporary.path());
         checkIoResult();
         writeText(file, text);
         checkIoResult();
         closeFile(file);
         checkIoResult();
     });
+    if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
+        throw ReportFailure{"cannot write " + path + ": " + std::strerror(errno)};
+    temporary.keep();
+}
+
+// "trelvane-report 1.0.0, 2026-12-24 23:50 UTC": the program and the time of
+// the report, SOURCE_DATE_EPOCH's when it is set, for pages made again to the
+// byte.
+std::string madeByLine() {
+    std::time_t now = std::time(nullptr);
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0')
+        now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", &utc);
+    return std::string("trelvane-report ") + TRELVANE_VERSION + ", " + date;
 }
 
 // The layers, each feature telling the progress as it is made.
@@ -86,6 +112,11 @@ void report(const ReportOptions& options) {
     DiagnosisTolerances tolerances;
     ReportSections sections;
     visitSections(folder, reportSectionVisitor(sections, tolerances), VisitThreads::run);
+    PreparedFolder prepared = readPreparedFolder(files);
+    for (SectionDiagnosis& d : sections.diagnoses) {
+        auto id = prepared.sourceIds.find(d.section);
+        if (id != prepared.sourceIds.end()) d.sourceId = id->second;
+    }
     const std::vector<SectionDiagnosis>& diagnoses = sections.diagnoses;
     const std::string& pagePath = files[RunFile::reportPage];
     const std::string& csvPath = files[RunFile::sectionsCsv];
@@ -94,14 +125,24 @@ void report(const ReportOptions& options) {
     // leaves the folder as it was.
     for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
         refuseReportOutput(files[output], files.paths(readInputsBefore(output, options)));
+    for (RunFile output : {RunFile::reportGpkg, RunFile::reportPage, RunFile::sectionsCsv})
+        gis::removeStaleTemporaries(files[output]);
     // The outputs, the GIS layers first: the file most likely to fail leaves,
     // when it does, every other file of the folder as it was.
     progress.stage("writing " + gpkgPath, 60, 85);
     gis::writeGeoPackage(gpkgPath, withProgress(reportLayers(sections), progress), crs.crs.wkt,
                          reportLayerStyles());
     progress.stage("writing " + pagePath, 85, 97);
-    writeWhole(pagePath, reportPage(ReportInput{folder.config.outputPrefix, sections, diagnoses,
-                                                tolerances, crs.pageText}));
+    writeWhole(pagePath,
+               reportPage(ReportInput{folder.config.outputPrefix,
+                                      sections,
+                                      diagnoses,
+                                      tolerances,
+                                      crs.pageText,
+                                      {files[RunFile::surveyedInput], files[RunFile::demInput]},
+                                      prepared.prepareOptions,
+                                      madeByLine(),
+                                      folder.threads.count}));
     progress.stage("writing " + csvPath, 97, 100);
     writeWhole(csvPath, sectionsCsv(diagnoses));
     progress.finish();

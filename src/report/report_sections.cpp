@@ -2,6 +2,7 @@
 
 #include "offset/offsets.h"
 #include "pointfiles/densify_steps.h"
+#include "report/markup.h"
 #include "report/profile_plot.h"
 
 namespace trelvane {
@@ -16,7 +17,8 @@ bool sameVertex(const gis::Vertex& a, const gis::Vertex& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
-void fillGeometry(SectionGeometry& g, const SectionReading& reading, const SectionDiagnosis* d) {
+void fillGeometry(SectionGeometry& g, const SectionReading& reading, const SectionDiagnosis* d,
+                  bool compact) {
     g.surveyedLine = inputPointLine(reading.surveyed);
     g.demLine = inputPointLine(reading.dem);
     g.slot = SectionSlot{};
@@ -24,8 +26,12 @@ void fillGeometry(SectionGeometry& g, const SectionReading& reading, const Secti
     if (d == nullptr) return;
     if (d->hasOffset && d->surveyedPointCount > 0)
         g.slot = sectionSlot(reading.surveyed, d->usedOffset);
-    g.plan = planSection(reading.surveyed, reading.dem);
-    g.plot = profilePlot(*d, reading.surveyed, reading.dem, reading.wetTable);
+    g.plan = planSection(reading.surveyed, reading.dem,
+                         compact ? CompactPlanLinePoints : PlanLinePoints);
+    g.plot = profilePlot(*d, reading.surveyed, reading.dem, reading.wetTable,
+                         compact ? CompactPlotBuckets : PlotBuckets);
+    // Plots packed for a page of many sections keep whole pixels.
+    if (compact) g.plot = wholePixelCoordinates(g.plot);
 }
 
 }  // namespace
@@ -50,6 +56,7 @@ SectionVisitor reportSectionVisitor(ReportSections& sections,
     SectionVisitor visitor;
     visitor.start = [&sections](const SectionCounts& counts) {
         sections.counts = counts;
+        sections.compact = counts.surveyed > InlinePlotSections;
         sections.diagnoses.assign(static_cast<std::size_t>(counts.surveyed), SectionDiagnosis{});
         sections.geometry.assign(static_cast<std::size_t>(counts.visited()), SectionGeometry{});
     };
@@ -60,7 +67,7 @@ SectionVisitor reportSectionVisitor(ReportSections& sections,
             sections.diagnoses[slot] = diagnoseSection(reading, tolerances);
             d = &sections.diagnoses[slot];
         }
-        fillGeometry(sections.geometry[slot], reading, d);
+        fillGeometry(sections.geometry[slot], reading, d, sections.compact);
     };
     return visitor;
 }

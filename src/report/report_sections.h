@@ -28,8 +28,13 @@ struct SectionGeometry {
     std::string plot;  // the profile plot's SVG
 };
 
+// A report of more surveyed sections than this draws each plot on the page
+// when it comes into view or is chosen, from compact data (report_page.h).
+constexpr int32_t InlinePlotSections = 50;
+
 struct ReportSections {
     SectionCounts counts{};
+    bool compact = false;  // more than InlinePlotSections surveyed sections
     // diagnoses[s - 1] of every surveyed section s = 1..counts.surveyed.
     std::vector<SectionDiagnosis> diagnoses;
     // geometry[s - 1] of every section s = 1..counts.visited().

@@ -314,7 +314,7 @@ TEST(RasterSamplerTest, GridDescribesTheRaster) {
     EXPECT_EQ(grid.band, 2);
     EXPECT_EQ(grid.columns, 40);
     EXPECT_EQ(grid.rows, 30);
-    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(grid.geoTransform[i], Rotated[i]) << i;
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(grid.geoTransform[i], Rotated[i]) << i;
     EXPECT_NEAR(grid.smallerCellSize, 5, 1e-12);
     EXPECT_EQ(grid.noData, std::optional<double>(-9999.0));
     EXPECT_TRUE(sameCrs(grid.crsWkt, "EPSG:2193")) << grid.crsWkt;

@@ -119,7 +119,8 @@ TEST(PrepareProgram, ASurveyInLonLatGivesTheProfilesOfTheSurveyInTheDemsCrs) {
         ASSERT_EQ(expected.size(), actual.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(expected[i][0], actual[i][0]);
-            for (int v = 1; v < 5; ++v) EXPECT_NEAR(expected[i][v], actual[i][v], 0.0011) << i;
+            for (std::size_t v = 1; v < 5; ++v)
+                EXPECT_NEAR(expected[i][v], actual[i][v], 0.0011) << i;
         }
     }
     EXPECT_EQ(folder.read("utm/crs.wkt"), folder.read("lonlat/crs.wkt"));

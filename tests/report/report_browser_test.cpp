@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 
+#include "report/generated_river.h"
 #include "report/report_files.h"
 #include "support/program_run.h"
 
@@ -92,16 +93,19 @@ std::size_t count(const std::string& text, const std::string& pattern) {
         std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
+#define SKIP_WITHOUT_CHROMIUM(browser)                                                       \
+    if ((browser).program.empty()) {                                                         \
+        const char* ci = std::getenv("CI");                                                  \
+        if (ci != nullptr && std::string(ci) == "true") {                                    \
+            FAIL() << "no chromium on the PATH (nor TRELVANE_CHROMIUM): CI must install it"; \
+        }                                                                                    \
+        GTEST_SKIP() << "skipped: no chromium or chromium-browser on the PATH and no "       \
+                        "TRELVANE_CHROMIUM; install Debian's chromium package to run it";    \
+    }
+
 TEST(ReportInBrowser, EverySectionHasItsRowAndPlotAndThePageRenders) {
     Browser browser{findChromium(), {}};
-    if (browser.program.empty()) {
-        const char* ci = std::getenv("CI");
-        if (ci != nullptr && std::string(ci) == "true") {
-            FAIL() << "no chromium on the PATH (nor TRELVANE_CHROMIUM): CI must install it";
-        }
-        GTEST_SKIP() << "skipped: no chromium or chromium-browser on the PATH and no "
-                        "TRELVANE_CHROMIUM; install Debian's chromium package to run it";
-    }
+    SKIP_WITHOUT_CHROMIUM(browser);
     TempFolder folder;
     testing::copyExample(folder.path());
     ASSERT_EQ(0, runTrelvane(folder).exitStatus);
@@ -147,6 +151,42 @@ TEST(ReportInBrowser, EverySectionHasItsRowAndPlotAndThePageRenders) {
     // Text, lines and shading compress far worse than a plain white page.
     EXPECT_GT(png.size(), 5 * blank.size());
     std::cout << "screenshot of the example's report: " << shot.string() << "\n";
+}
+
+// The figure of section n in the rendered document, up to its end.
+std::string figureOf(const std::string& html, int n) {
+    std::size_t start =
+        html.find("<figure class=\"section\" id=\"section-" + std::to_string(n) + "\"");
+    if (start == std::string::npos) return "";
+    return html.substr(start, html.find("</figure>", start) - start);
+}
+
+// A page of 500 sections draws its plots as they are needed: the one chosen
+// by its number is drawn, one far from it is not, and every row is there.
+TEST(ReportInBrowser, ASectionChosenByItsNumberOfFiveHundredIsDrawn) {
+    Browser browser{findChromium(), {}};
+    SKIP_WITHOUT_CHROMIUM(browser);
+    TempFolder folder;
+    testing::writeGeneratedRiver(folder, 500, 12);
+    ASSERT_EQ(0, runTrelvane(folder).exitStatus);
+    ASSERT_EQ(0, testing::runReport(folder.path()).exitStatus);
+    browser.profile = folder.path() / "browser";
+    fs::create_directories(browser.profile);
+    fs::path page = folder.path() / "out" / "report.html";
+    std::string before = folder.read("out/report.html");
+    EXPECT_EQ(0u, count(before, "<svg class=\"profile\""));
+
+    // The page's finder and its links choose a section through its address.
+    testing::ProgramResult dom =
+        browser.run({"--virtual-time-budget=10000", "--dump-dom"}, page.string() + "#section-321");
+    ASSERT_EQ(0, dom.exitStatus) << dom.standardError;
+    const std::string& html = dom.standardOutput;
+    EXPECT_EQ(500u, count(html, "<tr data-section=\"[0-9]+\""));
+    std::string chosen = figureOf(html, 321);
+    EXPECT_EQ(1u, count(chosen, "<svg class=\"profile\" data-section=\"321\""));
+    EXPECT_EQ(1u, count(chosen, "<polyline class=\"ground-surveyed\" points=\"[0-9]"));
+    EXPECT_EQ(1u, count(chosen, "<strong>Section 321</strong>"));
+    EXPECT_EQ(0u, count(figureOf(html, 20), "<svg"));
 }
 
 }  // namespace

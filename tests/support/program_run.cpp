@@ -117,8 +117,9 @@ struct Pipe {
 // Feeds standard input and collects both outputs; when a command waits for
 // the first pause, standard input is held back until the prompt has shown.
 // False when the time limit ends it.
-bool exchange(const fs::path& folder, const RunOptions& options, int inFd, int outFd, int errFd,
-              ProgramResult& result) {
+bool exchange(const fs::path& folder, const RunOptions& options, pid_t child, int inFd, int outFd,
+              int errFd, ProgramResult& result) {
+    bool signalled = options.signalAtOutput.empty();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(options.timeLimitSeconds);
     bool promptSeen = options.commandAtFirstPause.empty();
@@ -150,6 +151,10 @@ bool exchange(const fs::path& folder, const RunOptions& options, int inFd, int o
             }
             (i == 0 ? result.standardOutput : result.standardError)
                 .append(bytes, static_cast<std::size_t>(n));
+        }
+        if (!signalled && result.standardOutput.find(options.signalAtOutput) != std::string::npos) {
+            ::kill(child, options.signal);
+            signalled = true;
         }
         if (!promptSeen &&
             result.standardOutput.find("Press a key to continue...") != std::string::npos) {
@@ -184,7 +189,8 @@ ProgramResult runProgram(const std::string& program, const fs::path& folder,
     ::close(err.writeEnd);
     ::signal(SIGPIPE, SIG_IGN);
     ProgramResult result;
-    const bool inTime = exchange(folder, options, in.writeEnd, out.readEnd, err.readEnd, result);
+    const bool inTime =
+        exchange(folder, options, child, in.writeEnd, out.readEnd, err.readEnd, result);
     if (!inTime) ::kill(-child, SIGKILL);
     ::close(out.readEnd);
     ::close(err.readEnd);

@@ -50,6 +50,10 @@ struct RunOptions {
     std::vector<std::string> arguments;
     // After this long the program is killed, with every process it started.
     int timeLimitSeconds = 300;
+    // When set, `signal` goes to the program once its standard output holds
+    // this text.
+    std::string signalAtOutput;
+    int signal = 0;
 };
 
 // Runs the program (a path, or a name found on PATH) in the folder, in a
