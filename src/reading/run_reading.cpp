@@ -227,7 +227,7 @@ RunFolder openRunFolder() {
                 " in the working directory",
             [&] { readRunConfig(config); });
     RunFolder folder{config, RunFiles(config), readRunThreads()};
-    if (std::optional<std::string> reason = unfinishedRun(folder.files)) {
+    if (std::optional<std::string> reason = unfinishedRun(folder.files, folder.threads.count)) {
         throw RunFolderError{*reason};
     }
     return folder;
