@@ -33,9 +33,10 @@ BURN_LAYERS = ("burn_pairs", "section_checks", "conditioned_sections")
 CONTROL_IMAGE = os.path.join(t.SOURCE_DIR, "tests", "qgis", "control", "river_gis_map.png")
 MAP_SIZE = QSize(640, 800)
 # A pixel differs when a channel is off by more than this; the map may
-# differ in this share of its pixels (antialiasing, font hinting).
+# differ in this share of its pixels (antialiasing, font hinting): 256, a
+# third of the 800 or so that one section's warning mark covers.
 COLOR_TOLERANCE = 40
-MISMATCH_SHARE = 0.01
+MISMATCH_SHARE = 0.0005
 
 # Per layer: the renderer and, per symbol, its symbol layers' types and
 # colours, in the colours of report.html.
