@@ -77,6 +77,13 @@ class CancelingFeedback(QgsProcessingFeedback):
     def pushConsoleInfo(self, text):  # noqa: N802
         super().pushConsoleInfo(text)
         self.lines.append(text)
+        self.cancel_on(text)
+
+    def setProgressText(self, text):  # noqa: N802
+        super().setProgressText(text)
+        self.cancel_on(text)
+
+    def cancel_on(self, text):
         if self.canceled_at is None and text.startswith(self.trigger):
             self.canceled_at = time.monotonic()
             self.cancel()
@@ -254,22 +261,33 @@ class AlgorithmTest(unittest.TestCase):
         options = ("--section-field", "section", "--overwrite")
         t.assert_same_files(self, self.reference("reference", options=options), output)
 
-    def test_a_cancel_ends_the_run_within_a_second_and_leaves_no_partial_file(self):
+    def test_a_cancel_ends_the_program_within_a_second_and_leaves_no_partial_file(self):
         survey, dem = self.big_survey(500, 500)
-        feedback = CancelingFeedback("Reading surveyed.txt")
-        output = self.path("big run")
-        with self.assertRaises(QgsProcessingException) as raised:
-            processing.run(
-                "trelvane:full",
-                {"SURVEY": survey, "SECTION_FIELD": "xs", "DEM": dem, "OUTPUT_FOLDER": output},
-                feedback=feedback,
-            )
-        self.assertEqual("trelvane was canceled", str(raised.exception))
-        self.assertIsNotNone(feedback.canceled_at)
-        self.assertLess(time.monotonic() - feedback.canceled_at, 1.0)
-        self.assertNotIn("End of program, press any key...", feedback.lines)
-        self.assertEqual([], running_programs_in(output))
-        self.assertEqual([], os.listdir(os.path.join(output, "out")))
+        # The run writes its files in place; the report writes report.gpkg
+        # under a temporary name, the page and the table after it.
+        cases = [
+            ("the run", "Reading surveyed.txt", "trelvane was canceled",
+             "End of program, press any key...", []),
+            ("the report", "writing out/report.gpkg", "trelvane-report was canceled",
+             "GIS layers written to out/report.gpkg", steps_outputs_before_report()),
+        ]
+        for name, trigger, message, last_line, left in cases:
+            with self.subTest(name):
+                feedback = CancelingFeedback(trigger)
+                output = self.path("big run " + name)
+                with self.assertRaises(QgsProcessingException) as raised:
+                    processing.run(
+                        "trelvane:full",
+                        {"SURVEY": survey, "SECTION_FIELD": "xs", "DEM": dem,
+                         "OUTPUT_FOLDER": output},
+                        feedback=feedback,
+                    )
+                self.assertEqual(message, str(raised.exception))
+                self.assertIsNotNone(feedback.canceled_at)
+                self.assertLess(time.monotonic() - feedback.canceled_at, 1.0)
+                self.assertNotIn(last_line, feedback.lines)
+                self.assertEqual([], running_programs_in(output))
+                self.assertEqual(left, sorted(os.listdir(os.path.join(output, "out"))))
 
     def big_survey(self, sections, points):
         """Straight sections across a straight channel, in a DEM that covers them."""
@@ -353,6 +371,12 @@ class ProgramRunTest(unittest.TestCase):
                 with self.assertRaises(QgsProcessingException) as raised:
                     run_program(["/bin/sh", "-c", script], "/", RecordingFeedback())
                 self.assertEqual(message, str(raised.exception))
+
+
+def steps_outputs_before_report():
+    from trelvane_qgis.steps import RUN_OUTPUTS
+
+    return sorted(RUN_OUTPUTS)
 
 
 def raster_crs(path):
