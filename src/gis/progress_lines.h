@@ -10,9 +10,12 @@
 // a blank and what the program is doing now. A line is written when the
 // percentage moves on or the stage changes, so a long stage writes at most
 // about a hundred lines. The first line says 0%, the last "100% done".
+// advance may be called from several threads at once (work done in
+// parallel): the lines are written one at a time, still never going down.
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -35,6 +38,7 @@ class ProgressLines {
     void print(int percent);
 
     std::ostream* out_;
+    std::mutex mutex_;
     std::string stage_;
     int from_ = 0;
     int to_ = 0;

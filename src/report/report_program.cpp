@@ -1,11 +1,13 @@
 #include "report/report_program.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -103,6 +105,26 @@ std::vector<gis::VectorLayer> withProgress(std::vector<gis::VectorLayer> layers,
     return layers;
 }
 
+// The visits of the reading, each telling the progress as it ends. The
+// sections are visited on the run's threads: the count is atomic.
+SectionVisitor withProgress(SectionVisitor visitor, gis::ProgressLines& progress,
+                            std::atomic<std::size_t>& visited) {
+    auto total = std::make_shared<std::atomic<std::size_t>>(0);
+    auto start = std::move(visitor.start);
+    visitor.start = [start = std::move(start), total, &visited](const SectionCounts& counts) {
+        *total = static_cast<std::size_t>(counts.visited());
+        visited = 0;
+        start(counts);
+    };
+    auto visit = std::move(visitor.visit);
+    visitor.visit = [visit = std::move(visit), total, &visited,
+                     &progress](const SectionReading& reading) {
+        visit(reading);
+        progress.advance(++visited, *total);
+    };
+    return visitor;
+}
+
 void report(const ReportOptions& options) {
     gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
     progress.stage("reading the run's files", 0, 60);
@@ -111,7 +133,10 @@ void report(const ReportOptions& options) {
     const RunFiles& files = folder.files;
     DiagnosisTolerances tolerances;
     ReportSections sections;
-    visitSections(folder, reportSectionVisitor(sections, tolerances), VisitThreads::run);
+    std::atomic<std::size_t> visited{0};
+    visitSections(folder,
+                  withProgress(reportSectionVisitor(sections, tolerances), progress, visited),
+                  VisitThreads::run);
     PreparedFolder prepared = readPreparedFolder(files);
     for (SectionDiagnosis& d : sections.diagnoses) {
         auto id = prepared.sourceIds.find(d.section);
