@@ -24,6 +24,12 @@ TEST(ReportProgress, ProgressLinesRiseBeforeTheSameConsoleAndFiles) {
     EXPECT_EQ(plain.standardOutput, output.rest);
     EXPECT_EQ("", told.standardError);
     expectRisingProgress(output.progress, "reading the run's files");
+    // The reading, most of a large report's time, moves the bar section by
+    // section: 12 sections over its 60 %.
+    std::size_t reading = 0;
+    for (const std::string& line : output.progress)
+        if (line.find("% reading the run's files") != std::string::npos) ++reading;
+    EXPECT_EQ(13u, reading);
     for (const char* name : {"out/report.html", "out/sections.csv"})
         EXPECT_EQ(plainFolder.read(name), toldFolder.read(name)) << name;
 }
