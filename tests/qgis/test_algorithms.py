@@ -15,6 +15,7 @@ APPLICATION, PLUGIN = t.start_qgis()
 import processing  # noqa: E402  (needs the QGIS started above)
 from osgeo import gdal, ogr  # noqa: E402
 from qgis.core import (  # noqa: E402
+    QgsApplication,
     QgsCoordinateReferenceSystem,
     QgsFeature,
     QgsField,
@@ -163,6 +164,21 @@ class AlgorithmTest(unittest.TestCase):
         for folder in (stepwise, whole):
             with self.subTest(folder=folder):
                 t.assert_same_files(self, reference, folder)
+
+    def test_the_provider_names_the_version_found_which_is_the_plugins(self):
+        import configparser
+        import subprocess
+
+        metadata = configparser.ConfigParser()
+        metadata.read(os.path.join(t.PLUGIN_DIR, "metadata.txt"))
+        version = metadata["general"]["version"]
+        self.assertEqual("3.22", metadata["general"]["qgisMinimumVersion"])
+        self.assertEqual("yes", metadata["general"]["hasProcessingProvider"])
+        answer = subprocess.run([os.path.join(t.BUILD_DIR, "trelvane-prepare"), "--version"],
+                                capture_output=True, text=True, check=True)
+        self.assertEqual("trelvane-prepare " + version, answer.stdout.strip())
+        provider = QgsApplication.processingRegistry().providerById("trelvane")
+        self.assertEqual("Trelvane " + version, provider.longName())
 
     def test_a_missing_program_says_where_it_was_looked_for(self):
         empty = self.path("no programs here")
