@@ -90,6 +90,7 @@ RunSections readRunSections() {
     RunSections run;
     try {
         RunFolder folder = openRunFolder();
+        run.folder = folder;
         run.files = folder.files;
         SectionVisitor visitor;
         visitor.start = [&](const SectionCounts& counts) {
@@ -99,7 +100,7 @@ RunSections readRunSections() {
             if (!reading.surveyedListed) return;
             run.sections[static_cast<std::size_t>(reading.section - 1)] = sectionOf(reading);
         };
-        visitSections(folder, visitor, VisitThreads::run);
+        visitSections(folder, visitor, VisitThreads::one);
     } catch (const RunFolderError& error) {
         throw GisError(error.message);
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pointfiles/point_record.h"
+#include "reading/run_reading.h"
 #include "run/run_files.h"
 
 namespace trelvane::burn {
@@ -34,6 +35,7 @@ struct SectionInput {
 };
 
 struct RunSections {
+    std::optional<RunFolder> folder;     // the configuration and the folder's paths
     std::optional<RunFiles> files;       // the folder's paths
     std::vector<SectionInput> sections;  // sections 1..n of the run's results, in order
 };

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "offset/section_walk.h"
 #include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
 #include "textio/run_error.h"
+#include "textio/run_threads.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
@@ -23,22 +25,58 @@ struct LineCount {
     bool endsAtLineEnd = true;  // also for an empty file
 };
 
+int64_t lineFeedsIn(const char* at, const char* end) {
+    int64_t lines = 0;
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+        ++lines;
+        ++at;
+    }
+    return lines;
+}
+
+// A densified file at capacity is about a gigabyte: a regular file is counted
+// in pieces on the run's threads.
+constexpr std::size_t CountPieceBytes = std::size_t{1} << 20;
+
+LineCount countInPieces(int fd, off_t size) {
+    auto pieces = static_cast<int32_t>((static_cast<std::size_t>(size) + CountPieceBytes - 1) /
+                                       CountPieceBytes);
+    std::vector<int64_t> lines(static_cast<std::size_t>(pieces), 0);
+    const unsigned threads = runThreadCount();
+    std::vector<std::vector<char>> buffers(threads);
+    walkSectionsWith(pieces, threads, [&](int32_t k, unsigned worker) {
+        std::vector<char>& buffer = buffers[worker];
+        buffer.resize(CountPieceBytes);
+        off_t from = static_cast<off_t>(k - 1) * static_cast<off_t>(CountPieceBytes);
+        ssize_t got = ::pread(fd, buffer.data(), CountPieceBytes, from);
+        if (got > 0)
+            lines[static_cast<std::size_t>(k - 1)] =
+                lineFeedsIn(buffer.data(), buffer.data() + got);
+    });
+    LineCount count;
+    for (int64_t n : lines) count.lines += n;
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1) count.endsAtLineEnd = last == '\n';
+    return count;
+}
+
 // Lines of a file as LF bytes, none when it cannot be opened.
 std::optional<LineCount> countLines(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::vector<char> buffer(1 << 20);
     LineCount count;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        count = countInPieces(fd, status.st_size);
+        ::close(fd);
+        return count;
+    }
+    std::vector<char> buffer(1 << 20);
     for (;;) {
         ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got <= 0) break;
-        const char* at = buffer.data();
-        const char* end = at + got;
-        while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
-            ++count.lines;
-            ++at;
-        }
-        count.endsAtLineEnd = end[-1] == '\n';
+        count.lines += lineFeedsIn(buffer.data(), buffer.data() + got);
+        count.endsAtLineEnd = buffer[static_cast<std::size_t>(got) - 1] == '\n';
     }
     ::close(fd);
     return count;
