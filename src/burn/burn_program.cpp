@@ -1,5 +1,6 @@
 #include "burn/burn_program.h"
 
+#include <gdal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,7 +28,6 @@
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
 #include "report/report_crs.h"
-#include "textio/run_threads.h"
 #include "textio/same_file.h"
 
 namespace trelvane::burn {
@@ -35,6 +35,10 @@ namespace trelvane::burn {
 namespace {
 
 using gis::GisError;
+
+// Samples along section lines touch a few blocks at a time: a small cache
+// serves them, and two of them stay well inside the burn's memory bound.
+constexpr std::size_t SamplerCacheBytes = std::size_t{16} << 20;
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -171,13 +175,18 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
 
 std::vector<SectionCheck> checkSections(const RunSections& run, const BurnPlan& plan,
                                         const PlanGrid& grid, const std::string& raster) {
-    gis::RasterSampler sampler(raster, 1);
+    gis::RasterSampler sampler(raster, 1, SamplerCacheBytes);
     Sampling sample = [&](std::span<const gis::PlanPoint> points) {
         return sampler.sample(points);
     };
     std::vector<SectionCheck> checks;
     for (std::size_t s = 0; s < run.sections.size(); ++s) {
-        checks.push_back(checkSection(run.sections[s], plan.frames[s], grid, sample));
+        checks.push_back(sampleSection(run.sections[s], plan.frames[s], grid, sample));
+    }
+    try {
+        checkOffsets(*run.folder, checks);
+    } catch (const RunFolderError& error) {
+        throw GisError(error.message);
     }
     return checks;
 }
@@ -287,13 +296,17 @@ void burn(const BurnOptions& options) {
     gis::ProgressLines progress(options.progress ? &std::cout : nullptr);
     progress.stage("reading the run", 0, 5);
     gis::registerGdal();
+    // GDAL's block cache would otherwise grow to a share of the machine's
+    // memory on a raster that is not copied whole; the burn reads each block
+    // once, so a small cache costs nothing.
+    GDALSetCacheMax64(std::int64_t{64} << 20);
     RunSections run = readRunSections();
     const RunFiles& files = *run.files;
     Paths paths = outputPaths(options, files);
     TemporaryOutputs temporaries;
     gis::RewriteRequest request{options.dem, temporaries.add(paths.raster),
                                 paths.depth.empty() ? "" : temporaries.add(paths.depth),
-                                std::to_string(runThreadCount())};
+                                std::to_string(run.threads.count)};
     std::string gpkgTemporary = temporaries.add(paths.gpkg);
     temporaries.alsoRemove(gpkgTemporary + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
     std::string csvTemporary = temporaries.add(paths.csv);
@@ -304,7 +317,7 @@ void burn(const BurnOptions& options) {
     for (const std::string& file : demFiles(options.dem)) inputs.push_back(file);
     refuseOverInputs(paths, inputs);
     PlanGrid grid(layout.grid.geoTransform);
-    gis::RasterSampler demCells(options.dem, 1);
+    gis::RasterSampler demCells(options.dem, 1, SamplerCacheBytes);
     WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level) {
         std::vector<gis::PlanPoint> plan;
         for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});

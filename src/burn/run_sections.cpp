@@ -90,7 +90,9 @@ RunSections readRunSections() {
     RunSections run;
     try {
         RunFolder folder = openRunFolder();
+        run.folder = folder;
         run.files = folder.files;
+        run.threads = folder.threads;
         SectionVisitor visitor;
         visitor.start = [&](const SectionCounts& counts) {
             run.sections.assign(static_cast<std::size_t>(counts.surveyed), SectionInput{});
@@ -99,7 +101,7 @@ RunSections readRunSections() {
             if (!reading.surveyedListed) return;
             run.sections[static_cast<std::size_t>(reading.section - 1)] = sectionOf(reading);
         };
-        visitSections(folder, visitor, VisitThreads::run);
+        visitSections(folder, visitor, VisitThreads::one);
     } catch (const RunFolderError& error) {
         throw GisError(error.message);
     }

@@ -141,10 +141,18 @@ std::vector<bool> sectionReversals(const std::vector<SectionInput>& sections,
     return reversed;
 }
 
-double nearestChainage(const std::vector<FrameVertex>& line, LocalPoint p) {
-    double best = std::numeric_limits<double>::infinity();
+namespace {
+
+struct Nearest {
+    double distance = std::numeric_limits<double>::infinity();
     double chainage = 0;
-    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    int segment = 0;
+};
+
+Nearest nearestAmong(const std::vector<FrameVertex>& line, LocalPoint p, std::size_t first,
+                     std::size_t last) {
+    Nearest best;
+    for (std::size_t i = first; i < last && i + 1 < line.size(); ++i) {
         LocalPoint a = line[i].at;
         LocalPoint b = line[i + 1].at;
         double dx = b.x - a.x;
@@ -155,12 +163,32 @@ double nearestChainage(const std::vector<FrameVertex>& line, LocalPoint p) {
             t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared, 0.0, 1.0);
         }
         double d = std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-        if (d < best) {
-            best = d;
-            chainage = line[i].chainage + t * (line[i + 1].chainage - line[i].chainage);
+        if (d < best.distance) {
+            best = {d, line[i].chainage + t * (line[i + 1].chainage - line[i].chainage),
+                    static_cast<int>(i)};
         }
     }
-    return chainage;
+    return best;
+}
+
+}  // namespace
+
+double nearestChainage(const std::vector<FrameVertex>& line, LocalPoint p) {
+    return nearestAmong(line, p, 0, line.size()).chainage;
+}
+
+double nearestChainageNear(const std::vector<FrameVertex>& line, LocalPoint p, int& segment,
+                           int reach) {
+    if (segment < 0) {
+        Nearest best = nearestAmong(line, p, 0, line.size());
+        segment = best.segment;
+        return best.chainage;
+    }
+    std::size_t first = static_cast<std::size_t>(std::max(0, segment - reach));
+    std::size_t last = static_cast<std::size_t>(segment + reach + 1);
+    Nearest best = nearestAmong(line, p, first, last);
+    segment = best.segment;
+    return best.chainage;
 }
 
 SectionFrame sectionFrame(const SectionInput& section, bool reversed, double tolerance,

@@ -86,4 +86,10 @@ FrameVertex pointAtChainage(const SectionFrame& frame, double chainage);
 // The chainage of the point of the line nearest to p.
 double nearestChainage(const std::vector<FrameVertex>& line, LocalPoint p);
 
+// The same for points that follow the line in order (a DEM profile along
+// its surveyed line): the segments within `reach` of the one found last,
+// given in `segment` (-1 for a first search over them all).
+double nearestChainageNear(const std::vector<FrameVertex>& line, LocalPoint p, int& segment,
+                           int reach = 16);
+
 }  // namespace trelvane::burn

@@ -13,15 +13,9 @@ namespace trelvane::burn {
 
 namespace {
 
-ProfilePoint step(const ProfilePoint& from, const ProfilePoint& to, int k) {
-    return {asWritten(stepValue(from.x, to.x - from.x, k)),
-            asWritten(stepValue(from.y, to.y - from.y, k)),
-            asWritten(stepValue(from.station, to.station - from.station, k)),
-            asWritten(stepValue(from.z, to.z - from.z, k))};
-}
-
-// Profiles of one section at a time in section 1 of sets of their own: a
-// set is mostly untouched memory, so these cost the pages of one section.
+// Profiles of one section at a time in section 1 of sets of their own, one
+// per thread: a set is mostly untouched memory, so these cost the pages of
+// one section.
 struct ScratchRun {
     ProfileSet& surveyed = allocateZeroFilled<ProfileSet>();
     ProfileSet& dem = allocateZeroFilled<ProfileSet>();
@@ -34,16 +28,18 @@ ScratchRun& scratchRun() {
     return run;
 }
 
-void loadSection(ProfileSet& set, const std::vector<ProfilePoint>& points, bool keepThalweg) {
+// The points again through the store's own updates, so that minZ and the
+// thalweg are those of the loading.
+void loadSection(ProfileSet& set, const SectionProfile& profile, bool keepThalweg) {
     set.sectionCount = 1;
-    set.section(1) = SectionProfile{};
-    for (std::size_t i = 0; i < points.size() && i < MaxPointsPerSection; ++i) {
-        if (i == 0) {
-            startSection(set, 1, points[i], keepThalweg);
+    for (int32_t i = 1; i <= profile.pointCount; ++i) {
+        if (i == 1) {
+            startSection(set, 1, profile.point(i), keepThalweg);
         } else {
-            appendPoint(set, 1, points[i], keepThalweg);
+            appendPoint(set, 1, profile.point(i), keepThalweg);
         }
     }
+    if (profile.pointCount == 0) set.section(1).pointCount = 0;
 }
 
 }  // namespace
@@ -54,27 +50,27 @@ double asWritten(double value) {
     return parseReal(std::string_view(text, static_cast<std::size_t>(length))).value;
 }
 
-std::vector<ProfilePoint> densifiedPoints(const std::vector<ProfilePoint>& points) {
-    std::vector<ProfilePoint> out;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        for (int k = 1; k <= DensifySteps; ++k) out.push_back(step(points[i], points[i + 1], k));
+std::vector<double> densifiedLevels(const std::vector<double>& levels) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+        for (int k = 1; k <= DensifySteps; ++k) {
+            out.push_back(asWritten(stepValue(levels[i], levels[i + 1] - levels[i], k)));
+        }
     }
-    if (!points.empty()) {
-        const ProfilePoint& last = points.back();
-        out.push_back(
-            {asWritten(last.x), asWritten(last.y), asWritten(last.station), asWritten(last.z)});
-    }
+    if (!levels.empty()) out.push_back(asWritten(levels.back()));
     return out;
 }
 
-std::optional<double> runOffset(const std::vector<ProfilePoint>& surveyedDensified,
-                                const std::vector<ProfilePoint>& demDensified) {
+std::optional<double> runOffset(const SectionProfile& surveyedDensified,
+                                const SectionProfile& demDensified) {
     ScratchRun& run = scratchRun();
     loadSection(run.surveyed, surveyedDensified, true);
     loadSection(run.dem, demDensified, false);
     run.results.of(1) = SectionResult{};
-    analyseDemSections(run.surveyed, run.dem, run.results, run.wetTables);
-    alignSurveyedSections(run.surveyed, run.dem, run.results, run.wetTables);
+    // One section: the plain loop, whatever the threads.
+    const RunThreads oneThread;
+    analyseDemSections(run.surveyed, run.dem, run.results, run.wetTables, oneThread);
+    alignSurveyedSections(run.surveyed, run.dem, run.results, run.wetTables, oneThread);
     const SectionResult& r = run.results.of(1);
     if (r.wetWidth == 0.0) return std::nullopt;
     double offset = computedOffset(r);
@@ -86,8 +82,8 @@ double allowedResidual(double offsetBefore) {
     return std::fmax(0.02, 0.05 * offsetBefore);
 }
 
-SectionCheck checkSection(const SectionInput& section, const SectionFrame& frame,
-                          const PlanGrid& grid, const Sampling& sample) {
+SectionCheck sampleSection(const SectionInput& section, const SectionFrame& frame,
+                           const PlanGrid& grid, const Sampling& sample) {
     SectionCheck check;
     check.number = section.number;
     check.offsetBefore = section.usedOffset;
@@ -95,6 +91,7 @@ SectionCheck checkSection(const SectionInput& section, const SectionFrame& frame
     for (const ProfilePoint& p : section.dem) plan.push_back({p.x, p.y});
     std::vector<gis::Sample> samples = sample(plan);
     double sumOfSquares = 0;
+    int segment = -1;
     for (std::size_t i = 0; i < section.dem.size(); ++i) {
         ProfilePoint p = section.dem[i];
         if (samples[i].status != gis::SampleStatus::level) {
@@ -103,7 +100,7 @@ SectionCheck checkSection(const SectionInput& section, const SectionFrame& frame
             p.z = asWritten(samples[i].level);
         }
         check.burned.push_back(p);
-        double chainage = nearestChainage(frame.vertices, grid.toLocal(p.x, p.y));
+        double chainage = nearestChainageNear(frame.vertices, grid.toLocal(p.x, p.y), segment);
         if (chainage < frame.knots[1] || chainage > frame.knots[3]) continue;
         double residual = p.z - pointAtChainage(frame, chainage).z;
         sumOfSquares += residual * residual;
@@ -112,9 +109,32 @@ SectionCheck checkSection(const SectionInput& section, const SectionFrame& frame
     if (check.pointsUnderWater > 0) {
         check.rmsUnderWater = std::sqrt(sumOfSquares / static_cast<double>(check.pointsUnderWater));
     }
-    check.offsetAfter = runOffset(densifiedPoints(section.surveyed), densifiedPoints(check.burned));
-    check.passes = check.offsetAfter && *check.offsetAfter <= allowedResidual(check.offsetBefore);
     return check;
+}
+
+void checkOffsets(const RunFolder& folder, std::vector<SectionCheck>& checks) {
+    SectionVisitor visitor;
+    visitor.start = [](const SectionCounts&) {};
+    visitor.visit = [&](const SectionReading& reading) {
+        if (!reading.surveyedListed || reading.section > static_cast<int32_t>(checks.size())) {
+            return;
+        }
+        SectionCheck& check = checks[static_cast<std::size_t>(reading.section - 1)];
+        std::vector<double> levels;
+        for (const ProfilePoint& p : check.burned) levels.push_back(p.z);
+        std::vector<double> densified = densifiedLevels(levels);
+        if (static_cast<int32_t>(densified.size()) != reading.dem.pointCount) return;
+        thread_local SectionProfile& burned = allocateZeroFilled<SectionProfile>();
+        burned.pointCount = reading.dem.pointCount;
+        for (int32_t i = 0; i < burned.pointCount; ++i) {
+            burned.points[i] = reading.dem.points[i];
+            burned.points[i].z = densified[static_cast<std::size_t>(i)];
+        }
+        check.offsetAfter = runOffset(reading.surveyed, burned);
+        check.passes =
+            check.offsetAfter && *check.offsetAfter <= allowedResidual(check.offsetBefore);
+    };
+    visitSections(folder, visitor, VisitThreads::one);
 }
 
 }  // namespace trelvane::burn

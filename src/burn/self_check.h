@@ -18,6 +18,7 @@
 #include "burn/run_sections.h"
 #include "burn/section_frame.h"
 #include "gis/raster_sampler.h"
+#include "store/profile_store.h"
 
 namespace trelvane::burn {
 
@@ -29,27 +30,35 @@ struct SectionCheck {
     std::size_t pointsUnderWater = 0;
     std::vector<ProfilePoint> burned;  // the DEM points with their burned levels, rounded
     bool sampledOff = false;           // a DEM point fell on nodata or off the raster
-    bool passes = true;
+    bool passes = false;               // set once the offset after is known
 };
 
 // The value that a point file field Fixed(9,3) gives back when read.
 double asWritten(double value);
 
-// The records that the densifier writes for the points of one section, as
-// the run reads them back.
-std::vector<ProfilePoint> densifiedPoints(const std::vector<ProfilePoint>& points);
+// The densified levels that the densifier writes for a section whose input
+// points have these levels, as the run reads them back: 20 per segment and
+// the last.
+std::vector<double> densifiedLevels(const std::vector<double>& levels);
 
-// The offset that the run computes for one section from these densified
+// The offset that the run computes for one section from its densified
 // profiles; none for a wet width of 0.
-std::optional<double> runOffset(const std::vector<ProfilePoint>& surveyedDensified,
-                                const std::vector<ProfilePoint>& demDensified);
+std::optional<double> runOffset(const SectionProfile& surveyedDensified,
+                                const SectionProfile& demDensified);
 
 // The largest residual a section may keep.
 double allowedResidual(double offsetBefore);
 
 using Sampling = std::function<std::vector<gis::Sample>(std::span<const gis::PlanPoint>)>;
 
-SectionCheck checkSection(const SectionInput& section, const SectionFrame& frame,
-                          const PlanGrid& grid, const Sampling& sample);
+// The burned levels at the section's DEM points and the RMS under the water;
+// the offsets come after, from checkOffsets.
+SectionCheck sampleSection(const SectionInput& section, const SectionFrame& frame,
+                           const PlanGrid& grid, const Sampling& sample);
+
+// Every section's offset after the burn: the run folder read again, each DEM
+// profile's levels replaced by the densified burned ones, on the run's
+// threads.
+void checkOffsets(const RunFolder& folder, std::vector<SectionCheck>& checks);
 
 }  // namespace trelvane::burn

@@ -1,5 +1,6 @@
 // The record of how prepare made a folder, for whoever reads the folder later
-// (trelvane-report shows it on its page): prepare_options.txt beside the
+// (trelvane-report shows it on its page): PrepareOptionsFileName,
+// prepare_options.txt, beside the
 // section index, the program and its version, then one option a line as it
 // was given, with the values that prepare chose where an option was left out.
 //
@@ -15,10 +16,9 @@
 #include <string>
 
 #include "prepare/prepare_options.h"
+#include "run/run_files.h"
 
 namespace trelvane::prepare {
-
-constexpr const char* OptionsRecordFileName = "prepare_options.txt";
 
 // The record's text, LF line ends; `spacing` is the spacing used.
 std::string optionsRecordText(const PrepareOptions& options, double spacing);

@@ -146,7 +146,7 @@ std::vector<std::string> writeResults(const PrepareOptions& options,
         return NumberedProfile{section.number, section.dem.points};
     });
     writeTextFile(stage(SectionIndexFileName), sectionIndexText(sectionIndex(sections)));
-    writeTextFile(stage(OptionsRecordFileName), optionsRecordText(options, spacing));
+    writeTextFile(stage(files[RunFile::prepareOptions]), optionsRecordText(options, spacing));
     if (!outputWkt.empty()) writeTextFile(stage(files[RunFile::crs]), outputWkt + "\n");
     staged.commit({RunOutputFolder});
     written.push_back(std::string(RunOutputFolder) + "/");

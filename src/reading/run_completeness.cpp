@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "offset/section_walk.h"
 #include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
 #include "textio/run_error.h"
@@ -23,22 +24,58 @@ struct LineCount {
     bool endsAtLineEnd = true;  // also for an empty file
 };
 
+int64_t lineFeedsIn(const char* at, const char* end) {
+    int64_t lines = 0;
+    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+        ++lines;
+        ++at;
+    }
+    return lines;
+}
+
+// A densified file at capacity is about a gigabyte: a regular file is counted
+// in pieces on the run's threads.
+constexpr std::size_t CountPieceBytes = std::size_t{1} << 20;
+
+LineCount countInPieces(int fd, off_t size, unsigned threads) {
+    auto pieces = static_cast<int32_t>((static_cast<std::size_t>(size) + CountPieceBytes - 1) /
+                                       CountPieceBytes);
+    std::vector<int64_t> lines(static_cast<std::size_t>(pieces), 0);
+    SectionWalk walk(pieces, threads);
+    std::vector<std::vector<char>> buffers(walk.workers());
+    walk.run([&](int32_t k, unsigned worker) {
+        std::vector<char>& buffer = buffers[worker];
+        buffer.resize(CountPieceBytes);
+        off_t from = static_cast<off_t>(k - 1) * static_cast<off_t>(CountPieceBytes);
+        ssize_t got = ::pread(fd, buffer.data(), CountPieceBytes, from);
+        if (got > 0)
+            lines[static_cast<std::size_t>(k - 1)] =
+                lineFeedsIn(buffer.data(), buffer.data() + got);
+    });
+    LineCount count;
+    for (int64_t n : lines) count.lines += n;
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1) count.endsAtLineEnd = last == '\n';
+    return count;
+}
+
 // Lines of a file as LF bytes, none when it cannot be opened.
-std::optional<LineCount> countLines(const std::string& path) {
+std::optional<LineCount> countLines(const std::string& path, unsigned threads) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::vector<char> buffer(1 << 20);
     LineCount count;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        count = countInPieces(fd, status.st_size, threads);
+        ::close(fd);
+        return count;
+    }
+    std::vector<char> buffer(1 << 20);
     for (;;) {
         ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got <= 0) break;
-        const char* at = buffer.data();
-        const char* end = at + got;
-        while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
-            ++count.lines;
-            ++at;
-        }
-        count.endsAtLineEnd = end[-1] == '\n';
+        count.lines += lineFeedsIn(buffer.data(), buffer.data() + got);
+        count.endsAtLineEnd = buffer[static_cast<std::size_t>(got) - 1] == '\n';
     }
     ::close(fd);
     return count;
@@ -51,9 +88,9 @@ std::optional<int64_t> modified(const std::string& path) {
     return int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
 }
 
-std::optional<std::string> densifiedMismatch(const std::string& densified,
-                                             const std::string& input) {
-    std::optional<LineCount> lines = countLines(densified);
+std::optional<std::string> densifiedMismatch(const std::string& densified, const std::string& input,
+                                             unsigned threads) {
+    std::optional<LineCount> lines = countLines(densified, threads);
     if (!lines) return std::nullopt;
     if (!lines->endsAtLineEnd) return densified + " ends inside a record" + RunAgain;
     if (lines->lines == 0) return densified + " is empty" + RunAgain;
@@ -117,11 +154,13 @@ std::optional<int64_t> densifiedRecordCount(const std::string& path) {
     return records;
 }
 
-std::optional<std::string> unfinishedRun(const RunFiles& files) {
+std::optional<std::string> unfinishedRun(const RunFiles& files, unsigned threads) {
     using enum RunFile;
     for (auto [densified, input] :
          {std::pair{surveyedDensified, surveyedInput}, std::pair{demDensified, demInput}}) {
-        if (auto reason = densifiedMismatch(files[densified], files[input])) return reason;
+        if (auto reason = densifiedMismatch(files[densified], files[input], threads)) {
+            return reason;
+        }
     }
     for (auto [densified, input] :
          {std::pair{surveyedDensified, surveyedInput}, std::pair{demDensified, demInput}}) {

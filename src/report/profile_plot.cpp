@@ -151,7 +151,7 @@ void appendNearMark(std::string& svg, const Frame& f, const SectionProfile& surv
     // the frame or the level labels beside it.
     bool leftHalf = x < (Left + Right) / 2;
     appendText(svg, "near-label", leftHalf ? x - 4 : x + 4, y - 9, leftHalf ? "start" : "end",
-               std::string(name) + " " + std::to_string(point));
+               "point " + std::to_string(point) + " " + name);
 }
 
 // The slot exactly as the offset cross-section file holds it: point 1 at the
@@ -224,8 +224,8 @@ std::string profilePlot(const SectionDiagnosis& d, const SectionProfile& surveye
                  [&](int32_t j) { return placedDemStation(surveyed, dem, d.nearFirst, j); });
     appendGround(svg, f, surveyed, "ground-surveyed", buckets,
                  [&](int32_t j) { return surveyed.point(j).station; });
-    appendNearMark(svg, f, surveyed, d.nearFirst, "nearFirst");
-    appendNearMark(svg, f, surveyed, d.nearLast, "nearLast");
+    appendNearMark(svg, f, surveyed, d.nearFirst, "at the DEM's first end");
+    appendNearMark(svg, f, surveyed, d.nearLast, "at the DEM's last end");
     appendSlot(svg, f, d, surveyed);
     appendAxisTitles(svg);
     svg += "</svg>";

@@ -36,6 +36,7 @@ AttributeValue runDigits(double value, FieldFormat format) {
 }
 
 AttributeType columnType(const SummaryColumn& column) {
+    if (column.isText) return AttributeType::text;
     return *column.unit == '\0' ? AttributeType::integer : AttributeType::real;
 }
 

@@ -24,8 +24,21 @@ a { color: #1f5fa8; }
 .table-wrap { overflow-x: auto; border: 1px solid #d5dbe1; }
 table.summary { border-collapse: collapse; font-size: 12.5px; white-space: nowrap; }
 .summary th, .summary td { padding: 3px 7px; border-bottom: 1px solid #e6eaee; text-align: right; }
-.summary th { background: #f1f4f7; vertical-align: bottom; white-space: normal; min-width: 52px; }
-.summary td.warnings { text-align: left; white-space: normal; min-width: 130px; }
+.summary th { background: #f1f4f7; vertical-align: bottom; white-space: normal; min-width: 48px;
+             max-width: 92px; font-weight: 600; }
+.summary td.warnings { text-align: left; white-space: normal; min-width: 160px; }
+.summary th.warnings { max-width: none; }
+#show-diagnostic:not(:checked) ~ .table-wrap .diagnostic,
+#show-diagnostic:not(:checked) ~ .glossary .diagnostic { display: none; }
+.glossary { display: grid; grid-template-columns: max-content 1fr; gap: 2px 14px;
+            font-size: 12.5px; margin: 10px 0 0; }
+.glossary dt { font-weight: 600; }
+.glossary dd { margin: 0; color: #46515c; }
+.sources { display: grid; grid-template-columns: max-content 1fr; gap: 2px 14px;
+           font-size: 13px; margin: 6px 0 10px; }
+.sources dt { font-weight: 600; }
+.sources dd { margin: 0; }
+.sources code { font-size: 12px; background: #f1f4f7; padding: 0 3px; }
 .summary tr.warned td { background: #fff6e0; }
 .summary tr.stops td { background: #fde8e6; }
 .warning-list li { margin: 2px 0; }
@@ -76,6 +89,23 @@ std::string sectionLink(int32_t cs) {
     return "<a href=\"#section-" + n + "\">" + n + "</a>";
 }
 
+// Where the numbers come from: the run's inputs, how prepare made them when
+// it did, and this page's program and date.
+void appendSources(std::string& page, const ReportInput& in) {
+    page += "<dl class=\"sources\">";
+    if (in.runInputs.size() == 2) {
+        page += "<dt>Run inputs</dt><dd>surveyed points <code>" + escapeHtml(in.runInputs[0]) +
+                "</code>, DEM points <code>" + escapeHtml(in.runInputs[1]) + "</code></dd>";
+    }
+    if (!in.prepareOptions.empty()) {
+        page += "<dt>Made by</dt><dd><code>" + escapeHtml(in.prepareOptions.front()) + "</code>";
+        for (std::size_t i = 1; i < in.prepareOptions.size(); ++i)
+            page += " <code>" + escapeHtml(in.prepareOptions[i]) + "</code>";
+        page += "</dd>";
+    }
+    page += "<dt>Report</dt><dd>" + escapeHtml(in.madeBy) + "</dd></dl>\n";
+}
+
 void appendIntroduction(std::string& page, const ReportInput& in) {
     page += "<h1>Cross-section offsets</h1>\n<p>" + std::to_string(in.diagnoses.size()) +
             " surveyed sections and " + std::to_string(in.sections.counts.dem) +
@@ -85,6 +115,7 @@ void appendIntroduction(std::string& page, const ReportInput& in) {
             "square metres. The offset is (DEM area &minus; surveyed area) / wet width; a "
             "negative one is used as 0.</p>\n";
     if (!in.crsText.empty()) page += "<p class=\"crs\">" + escapeHtml(in.crsText) + "</p>\n";
+    appendSources(page, in);
     int32_t stop = stoppingSection(in.diagnoses);
     if (stop != 0) {
         page += "<p class=\"stop\"><strong>The run stops at section " + sectionLink(stop) +
@@ -96,6 +127,19 @@ void appendIntroduction(std::string& page, const ReportInput& in) {
     page +=
         "<nav><a href=\"#summary\">Summary</a><a href=\"#warnings\">Warnings</a>"
         "<a href=\"#plan\">Plan view</a><a href=\"#profiles\">Profiles</a></nav>\n";
+}
+
+std::string cellClass(const SummaryColumn& c) {
+    return std::string(c.key) + (c.diagnostic ? " diagnostic" : "");
+}
+
+void appendGlossary(std::string& page) {
+    page += "<dl class=\"glossary\">";
+    for (const SummaryColumn& c : summaryColumns()) {
+        page += "<dt class=\"" + cellClass(c) + "\">" + c.heading + "</dt><dd class=\"" +
+                cellClass(c) + "\">" + escapeHtml(c.meaning) + "</dd>";
+    }
+    page += "<dt>Warnings</dt><dd>what deserves a second look (see Warnings below)</dd></dl>\n";
 }
 
 // In section order; on a page of many sections, the ones that stop the run
@@ -116,13 +160,17 @@ std::vector<const SectionDiagnosis*> rowOrder(const ReportInput& in) {
 void appendSummary(std::string& page, const ReportInput& in) {
     page += "<h2 id=\"summary\">Summary</h2>\n";
     if (in.sections.compact) page += sectionFinder(static_cast<int32_t>(in.diagnoses.size()));
-    page += "<div class=\"table-wrap\"><table class=\"summary\"><thead><tr>";
+    page +=
+        "<input type=\"checkbox\" id=\"show-diagnostic\">"
+        "<label for=\"show-diagnostic\">show the diagnostic columns (areas, the survey points "
+        "at the DEM's ends, the thalweg's position)</label>\n"
+        "<div class=\"table-wrap\"><table class=\"summary\"><thead><tr>";
     for (const SummaryColumn& c : summaryColumns()) {
-        page += std::string("<th>") + c.heading;
+        page += "<th class=\"" + cellClass(c) + "\">" + c.heading;
         if (*c.unit != '\0') page += std::string(" (") + c.unit + ")";
         page += "</th>";
     }
-    page += "<th>Warnings</th></tr></thead>\n<tbody>\n";
+    page += "<th class=\"warnings\">Warnings</th></tr></thead>\n<tbody>\n";
     std::string rows;
     for (const SectionDiagnosis* row : rowOrder(in)) {
         const SectionDiagnosis& d = *row;
@@ -133,7 +181,7 @@ void appendSummary(std::string& page, const ReportInput& in) {
         for (const SummaryColumn& c : summaryColumns()) {
             std::string text = escapeHtml(c.text(d));
             if (std::string_view(c.key) == "section") text = sectionLink(d.section);
-            rows += std::string("<td class=\"") + c.key + "\">" + text + "</td>";
+            rows += "<td class=\"" + cellClass(c) + "\">" + text + "</td>";
         }
         rows += "<td class=\"warnings\">";
         for (std::size_t i = 0; i < d.warnings.size(); ++i) {
@@ -146,6 +194,7 @@ void appendSummary(std::string& page, const ReportInput& in) {
     if (!in.sections.compact) page += rows;
     page += "</tbody></table></div>\n";
     if (in.sections.compact) page += packedBlock("rows", rows);
+    appendGlossary(page);
 }
 
 void appendWarnings(std::string& page, const ReportInput& in) {
@@ -191,12 +240,17 @@ std::string captionNumbers(const SectionDiagnosis& d) {
                                            " m as computed, " +
                                            fixedText(d.usedOffset, OffsetFormat) + " m as used"
                                      : "no offset: the run stops at this section";
-    std::string anchor =
-        d.nearFirst == 0 ? "station 0 (no surveyed point was chosen)"
-                         : "the station of surveyed point nearFirst " + std::to_string(d.nearFirst);
-    return offset + "; wet width " + fixedText(d.wetWidth, MeasureFormat) + " m; " +
+    std::string anchor = d.nearFirst == 0
+                             ? "station 0 (no surveyed point was chosen)"
+                             : "the station of surveyed point " + std::to_string(d.nearFirst) +
+                                   ", the one nearest the DEM's first end";
+    std::string water = "water width " + fixedText(d.waterWidth, MeasureFormat) + " m";
+    if (std::isfinite(d.missingDepth))
+        water += ", under it " + fixedText(d.missingDepth, MeasureFormat) + " m missing on average";
+    return offset + "; wet width " + fixedText(d.wetWidth, MeasureFormat) + " m; " + water + "; " +
            std::to_string(d.surveyedPointCount) + " surveyed and " +
-           std::to_string(d.demPointCount) + " DEM points; DEM point 1 placed on " + anchor;
+           std::to_string(d.demPointCount) + " DEM points; the DEM profile's start placed at " +
+           anchor;
 }
 
 // A figure's caption and plot.
@@ -240,7 +294,7 @@ void appendProfiles(std::string& page, const ReportInput& in) {
     }
     if (in.sections.compact) {
         page += "<noscript><p>The profiles are drawn by the page's script.</p></noscript>\n";
-        page += plotBlocks(packed) + compactPageScript();
+        page += plotBlocks(packed, in.threads) + compactPageScript();
     }
 }
 

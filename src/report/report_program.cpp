@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <new>
 #include <string>
@@ -12,6 +14,7 @@
 #include "gis/gpkg_writer.h"
 #include "gis/progress_lines.h"
 #include "gis/temporary_files.h"
+#include "reading/prepared_folder.h"
 #include "reading/run_reading.h"
 #include "report/report_crs.h"
 #include "report/report_layers.h"
@@ -70,6 +73,20 @@ void writeWhole(const std::string& path, const std::string& text) {
     temporary.keep();
 }
 
+// "trelvane-report 1.0.0, 2026-12-24 23:50 UTC": the program and the time of
+// the report, SOURCE_DATE_EPOCH's when it is set, for pages made again to the
+// byte.
+std::string madeByLine() {
+    std::time_t now = std::time(nullptr);
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0')
+        now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", &utc);
+    return std::string("trelvane-report ") + TRELVANE_VERSION + ", " + date;
+}
+
 // The layers, each feature telling the progress as it is made.
 std::vector<gis::VectorLayer> withProgress(std::vector<gis::VectorLayer> layers,
                                            gis::ProgressLines& progress) {
@@ -95,6 +112,11 @@ void report(const ReportOptions& options) {
     DiagnosisTolerances tolerances;
     ReportSections sections;
     visitSections(folder, reportSectionVisitor(sections, tolerances), VisitThreads::run);
+    PreparedFolder prepared = readPreparedFolder(files);
+    for (SectionDiagnosis& d : sections.diagnoses) {
+        auto id = prepared.sourceIds.find(d.section);
+        if (id != prepared.sourceIds.end()) d.sourceId = id->second;
+    }
     const std::vector<SectionDiagnosis>& diagnoses = sections.diagnoses;
     const std::string& pagePath = files[RunFile::reportPage];
     const std::string& csvPath = files[RunFile::sectionsCsv];
@@ -111,8 +133,16 @@ void report(const ReportOptions& options) {
     gis::writeGeoPackage(gpkgPath, withProgress(reportLayers(sections), progress), crs.crs.wkt,
                          reportLayerStyles());
     progress.stage("writing " + pagePath, 85, 97);
-    writeWhole(pagePath, reportPage(ReportInput{folder.config.outputPrefix, sections, diagnoses,
-                                                tolerances, crs.pageText}));
+    writeWhole(pagePath,
+               reportPage(ReportInput{folder.config.outputPrefix,
+                                      sections,
+                                      diagnoses,
+                                      tolerances,
+                                      crs.pageText,
+                                      {files[RunFile::surveyedInput], files[RunFile::demInput]},
+                                      prepared.prepareOptions,
+                                      madeByLine(),
+                                      folder.threads.count}));
     progress.stage("writing " + csvPath, 97, 100);
     writeWhole(csvPath, sectionsCsv(diagnoses));
     progress.finish();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "offset/offsets.h"
+#include "report/water_surface.h"
 #include "textio/number_conversion.h"
 
 namespace trelvane {
@@ -30,8 +31,8 @@ void checkEnd(SectionDiagnosis& d, WarningKind kind, int32_t point, double dista
               const char* demEnd) {
     if (!std::isfinite(distance) || !(distance > limit)) return;
     add(d, kind, distance, limit,
-        "surveyed point " + std::to_string(point) + ", the end nearest to the DEM's " + demEnd +
-            " point, lies " + metres(distance) + " from it (tolerance " + metres(limit) + ")");
+        "surveyed point " + std::to_string(point) + ", the one nearest to the DEM's " + demEnd +
+            " end, lies " + metres(distance) + " from it (tolerance " + metres(limit) + ")");
 }
 
 void checkStations(SectionDiagnosis& d, WarningKind kind, const LineLengths& line, double share,
@@ -61,9 +62,18 @@ void checkOffset(SectionDiagnosis& d) {
         add(d, WarningKind::zeroWetWidth, difference, 0.0, std::move(text));
         return;
     }
-    if (d.computedOffset < 0) {
+    // -0.000 in the corrections list is a zero, not worth a warning.
+    std::string written = fixedText(d.computedOffset, OffsetFormat);
+    if (d.computedOffset < 0 && written.find_first_of("123456789") != std::string::npos) {
         add(d, WarningKind::negativeOffset, d.computedOffset, 0.0,
             "negative offset " + fixedText(d.computedOffset, OffsetFormat) + " is set to zero");
+    }
+    if (d.waterWidth > 0 && d.wetWidth > 2 * d.waterWidth) {
+        add(d, WarningKind::floodplainSpread, d.wetWidth, 2 * d.waterWidth,
+            "the wet width of " + metres(d.wetWidth) + " is more than twice the water width of " +
+                metres(d.waterWidth) + ": the offset of " + written +
+                " m is spread over the floodplain, while under the water the DEM misses " +
+                metres(d.missingDepth) + " on average");
     }
     double depthRange = d.bankLevel - d.minLevel;
     if (d.computedOffset > depthRange) {
@@ -99,6 +109,8 @@ void fillMeasures(SectionDiagnosis& d, const SectionResult& r, const SectionProf
     d.surveyedLine = lineLengths(surveyed);
     d.demLine = lineLengths(dem);
     d.width = std::fmax(d.surveyedLine.endDistance, d.demLine.endDistance);
+    d.waterWidth = waterWidth(std::span(dem.points, static_cast<std::size_t>(dem.pointCount)));
+    d.missingDepth = meanMissingDepth(r.demArea - r.surveyedArea, d.waterWidth);
 }
 
 // As in the thalweg file: to the thalweg of the section numbered one lower.
@@ -122,9 +134,12 @@ void checkAlignment(SectionDiagnosis& d, const DiagnosisTolerances& t) {
     }
     if (d.nearFirst > d.nearLast) {
         add(d, WarningKind::oppositeDirection, d.nearFirst, d.nearLast,
-            "survey and DEM run in opposite directions: nearFirst " + std::to_string(d.nearFirst) +
-                " lies after nearLast " + std::to_string(d.nearLast) +
-                ", so the surveyed area is 0");
+            "survey and DEM run in opposite directions: the survey point nearest the DEM's first "
+            "end (point " +
+                std::to_string(d.nearFirst) +
+                ") comes after the one nearest its "
+                "last end (point " +
+                std::to_string(d.nearLast) + "), so the surveyed area is 0");
     }
     checkStations(d, WarningKind::surveyedStations, d.surveyedLine, t.stationLengthShare,
                   "surveyed");

@@ -49,6 +49,7 @@ enum class WarningKind : uint8_t {
     zeroWetWidth,       // measured: demArea - surveyedArea; limit: 0
     offsetBeyondDepth,  // measured: the computed offset; limit: bankLevel - minLevel
     noSurveyedPoints,   // measured: 0; limit: 0
+    floodplainSpread,   // measured: wet width; limit: twice the water width
 };
 
 struct DiagnosisWarning {
@@ -71,6 +72,7 @@ struct LineLengths {
 
 struct SectionDiagnosis {
     int32_t section;
+    std::string sourceId;  // the survey's own id (section_index.csv), "" when not known
     int32_t surveyedPointCount;
     int32_t demPointCount;
     double wetWidth;
@@ -78,6 +80,8 @@ struct SectionDiagnosis {
     double surveyedArea;
     double minLevel;
     double bankLevel;
+    double waterWidth;  // the DEM's water surface (report/water_surface.h); 0 without a DEM profile
+    double missingDepth;    // (demArea - surveyedArea) / waterWidth; NaN without a water width
     bool hasOffset;         // false: wet width 0, the run stops at this section
     double computedOffset;  // as in the corrections list; NaN without an offset
     double usedOffset;      // as in the offset cross-section file; NaN without an offset

@@ -28,39 +28,65 @@ std::string warningTexts(const SectionDiagnosis& d) {
 }
 
 const std::vector<SummaryColumn>& summaryColumns() {
+    using D = const SectionDiagnosis&;
     static const std::vector<SummaryColumn> columns = {
-        {"section", "Section", "",
-         [](const SectionDiagnosis& d) { return std::to_string(d.section); }},
+        {"section", "Section", "", "the section's number in the run's files", false, false,
+         [](D d) { return std::to_string(d.section); }},
+        {"source_id", "Survey id", "",
+         "the section's id in the survey, from section_index.csv (empty without it)", false, true,
+         [](D d) { return d.sourceId; }},
         {"offset_computed", "Offset as computed", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.computedOffset, OffsetFormat); }},
-        {"offset_used", "Offset as used", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.usedOffset, OffsetFormat); }},
+         "the mean depth by which the DEM ground stands above the surveyed ground over the wet "
+         "width: (DEM area - surveyed area) / wet width, as in the corrections list",
+         false, false, [](D d) { return valueText(d.computedOffset, OffsetFormat); }},
+        {"offset_used", "Offset used (slot depth)", "m",
+         "the offset as the offset cross-section file cuts it into the DEM, a negative one as 0",
+         false, false, [](D d) { return valueText(d.usedOffset, OffsetFormat); }},
+        {"water_width", "Water width", "m",
+         "the DEM profile's stretch within 5 cm of its lowest level: the DEM's water surface",
+         false, false, [](D d) { return valueText(d.waterWidth, MeasureFormat); }},
         {"wet_width", "Wet width", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.wetWidth, MeasureFormat); }},
+         "the DEM profile's stretch below its higher end, over which the run spreads the offset; "
+         "much wider than the water where the DEM's higher end stands on the floodplain",
+         false, false, [](D d) { return valueText(d.wetWidth, MeasureFormat); }},
+        {"missing_depth", "Mean missing depth under the water", "m",
+         "the area that the DEM misses (DEM area - surveyed area) over the water width: how "
+         "much deeper the survey lies under the DEM's water surface on average",
+         false, false, [](D d) { return valueText(d.missingDepth, MeasureFormat); }},
         {"dem_area", "DEM area", "m²",
-         [](const SectionDiagnosis& d) { return valueText(d.demArea, MeasureFormat); }},
+         "the area between the DEM ground and the lowest level over the wet width", true, false,
+         [](D d) { return valueText(d.demArea, MeasureFormat); }},
         {"surveyed_area", "Surveyed area", "m²",
-         [](const SectionDiagnosis& d) { return valueText(d.surveyedArea, MeasureFormat); }},
-        {"min_level", "Minimum level", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.minLevel, MeasureFormat); }},
-        {"bank_level", "Bank level", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.bankLevel, MeasureFormat); }},
-        {"near_first", "nearFirst", "",
-         [](const SectionDiagnosis& d) { return pointText(d.nearFirst); }},
-        {"near_first_distance", "nearFirst to DEM first", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.nearFirstDistance, MeasureFormat); }},
-        {"near_last", "nearLast", "",
-         [](const SectionDiagnosis& d) { return pointText(d.nearLast); }},
-        {"near_last_distance", "nearLast to DEM last", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.nearLastDistance, MeasureFormat); }},
-        {"thalweg_x", "Thalweg x", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.thalweg.x, ThalwegXyFormat); }},
-        {"thalweg_y", "Thalweg y", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.thalweg.y, ThalwegXyFormat); }},
-        {"thalweg_z", "Thalweg level", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.thalweg.z, ThalwegZFormat); }},
-        {"distance_to_next", "Distance to next", "m",
-         [](const SectionDiagnosis& d) { return valueText(d.distanceToNext, DistanceFormat); }},
+         "the area between the surveyed ground and the lowest level under the same wet part", true,
+         false, [](D d) { return valueText(d.surveyedArea, MeasureFormat); }},
+        {"min_level", "Lowest level", "m",
+         "the lowest level of the section, surveyed or DEM: the floor of both areas", false, false,
+         [](D d) { return valueText(d.minLevel, MeasureFormat); }},
+        {"bank_level", "Bank level", "m", "the higher of the DEM profile's two ends", false, false,
+         [](D d) { return valueText(d.bankLevel, MeasureFormat); }},
+        {"near_first", "Survey point at the DEM's first end", "",
+         "the surveyed point nearest the DEM's first end, where the run lines the two profiles "
+         "up",
+         true, false, [](D d) { return pointText(d.nearFirst); }},
+        {"near_first_distance", "Its distance from that end", "m",
+         "the plan distance of that surveyed point from the DEM's first end", true, false,
+         [](D d) { return valueText(d.nearFirstDistance, MeasureFormat); }},
+        {"near_last", "Survey point at the DEM's last end", "",
+         "the surveyed point nearest the DEM's last end", true, false,
+         [](D d) { return pointText(d.nearLast); }},
+        {"near_last_distance", "Its distance from that end", "m",
+         "the plan distance of that surveyed point from the DEM's last end", true, false,
+         [](D d) { return valueText(d.nearLastDistance, MeasureFormat); }},
+        {"thalweg_x", "Thalweg x", "m", "the easting of the lowest surveyed point", true, false,
+         [](D d) { return valueText(d.thalweg.x, ThalwegXyFormat); }},
+        {"thalweg_y", "Thalweg y", "m", "the northing of the lowest surveyed point", true, false,
+         [](D d) { return valueText(d.thalweg.y, ThalwegXyFormat); }},
+        {"thalweg_z", "Thalweg level", "m", "the level of the lowest surveyed point", false, false,
+         [](D d) { return valueText(d.thalweg.z, ThalwegZFormat); }},
+        {"distance_to_next", "Distance to the next section down", "m",
+         "the plan distance between the thalwegs of this section and the one numbered one lower, "
+         "as in the thalweg file",
+         false, false, [](D d) { return valueText(d.distanceToNext, DistanceFormat); }},
     };
     return columns;
 }
@@ -85,6 +111,8 @@ const char* warningLabel(WarningKind kind) {
             return "offset beyond depth range";
         case WarningKind::noSurveyedPoints:
             return "no surveyed points";
+        case WarningKind::floodplainSpread:
+            return "offset spread over the floodplain";
     }
     return "";
 }

@@ -20,6 +20,7 @@ RunFiles::RunFiles(const RunConfig& config) {
     set(RunFile::sectionsCsv, out + "sections.csv");
     set(RunFile::reportGpkg, out + "report.gpkg");
     set(RunFile::sectionIndex, SectionIndexFileName);
+    set(RunFile::prepareOptions, PrepareOptionsFileName);
     set(RunFile::burnedDem, out + "dem_burned.tif");
     set(RunFile::burnGpkg, out + "burn.gpkg");
     set(RunFile::conditionedCsv, out + "conditioned_sections.csv");
@@ -50,7 +51,8 @@ std::vector<RunFile> inputsBefore(RunFile output) {
         case reportGpkg:
             // Every input of the run reported on: the report reads the input
             // point files too, to see that the run finished.
-            return {config, surveyedInput, demInput, surveyedDensified, demDensified, crs};
+            return {config,       surveyedInput, demInput,     surveyedDensified,
+                    demDensified, crs,           sectionIndex, prepareOptions};
         case burnedDem:
         case burnGpkg:
         case conditionedCsv:

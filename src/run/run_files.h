@@ -37,6 +37,7 @@ enum class RunFile : std::size_t {
     sectionsCsv,
     reportGpkg,
     sectionIndex,    // prepare's table of the sections' source ids
+    prepareOptions,  // prepare's record of its options
     burnedDem,       // trelvane-burn's outputs: the conditioned DEM (unless --out names another),
     burnGpkg,        // its GIS layers
     conditionedCsv,  // and the burned terrain along every section
@@ -47,6 +48,8 @@ enum class RunFile : std::size_t {
 constexpr const char* CrsFileName = "crs.wkt";
 // The source id of every section, as trelvane-prepare writes it.
 constexpr const char* SectionIndexFileName = "section_index.csv";
+// The options with which trelvane-prepare made the folder.
+constexpr const char* PrepareOptionsFileName = "prepare_options.txt";
 
 class RunFiles {
   public:
@@ -70,7 +73,7 @@ class RunFiles {
 // report reads it after the run.
 //   inputsBefore(RunFile::surveyedDensified) gives {config, surveyedInput, demInput}
 //   inputsBefore(RunFile::reportPage) gives {config, surveyedInput, demInput,
-//     surveyedDensified, demDensified, crs}
+//     surveyedDensified, demDensified, crs, sectionIndex, prepareOptions}
 // The burn's outputs also may not write over the DEM raster that it burns,
 // which the caller adds.
 std::vector<RunFile> inputsBefore(RunFile output);

@@ -2,6 +2,8 @@
 // a rectangular channel where the DEM shows water, and nowhere else.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -94,7 +96,13 @@ TEST(SlotMode, KeepsTheIslandAndLowersTheRunsMissingAreaAlongEachSection) {
             area += (drop[j] + drop[j + 1]) / 2 * (stations[j + 1] - stations[j]);
         }
         const std::vector<std::string>& row = sections[static_cast<std::size_t>(section)];
-        double missing = std::stod(row[4]) - std::stod(row[5]);
+        auto column = [&](const char* key) {
+            const std::vector<std::string>& header = sections[0];
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), key) -
+                                            header.begin());
+        };
+        double missing =
+            std::stod(row.at(column("dem_area"))) - std::stod(row.at(column("surveyed_area")));
         // Every burned level is written to the millimetre, and the areas of
         // sections.csv to three decimals.
         double rounding = 0.0005 * (stations.back() - stations.front()) + 0.001;

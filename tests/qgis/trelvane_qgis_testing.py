@@ -6,6 +6,7 @@ The test command sets TRELVANE_BUILD_DIR (the programs), TRELVANE_SOURCE_DIR
 and TRELVANE_QGIS_PLUGIN (the staged plugin folder)."""
 
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -132,9 +133,16 @@ def options_without_paths(text):
     ]
 
 
+def page_without_sources(text):
+    """The report page without its list of sources, which names the folder's
+    paths and the time of the report."""
+    return re.sub(rb'<dl class="sources">.*?</dl>', b"", text, count=1, flags=re.S)
+
+
 def assert_same_files(test, expected_folder, folder, names=None):
-    """Byte for byte, but report.gpkg table by table without its times, and
-    prepare_options.txt but for the paths it names."""
+    """Byte for byte, but report.gpkg table by table without its times,
+    prepare_options.txt but for the paths it names, and report.html without
+    its sources."""
     names = names if names is not None else folder_files(expected_folder)
     test.assertEqual(folder_files(expected_folder), folder_files(folder))
     for name in names:
@@ -147,6 +155,8 @@ def assert_same_files(test, expected_folder, folder, names=None):
             with open(expected, "rb") as a, open(got, "rb") as b:
                 if name == "prepare_options.txt":
                     test.assertEqual(options_without_paths(a.read()), options_without_paths(b.read()))
+                elif name.endswith("report.html"):
+                    test.assertEqual(page_without_sources(a.read()), page_without_sources(b.read()))
                 else:
                     test.assertEqual(a.read(), b.read())
 

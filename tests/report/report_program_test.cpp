@@ -54,7 +54,7 @@ std::map<std::string, Row> csvRows(const std::string& csv) {
 std::map<std::string, Row> pageRows(const std::string& page) {
     std::map<std::string, Row> rows;
     std::regex rowPattern(R"re(<tr data-section="(\d+)"[^>]*>(.*?)</tr>)re");
-    std::regex cellPattern(R"re(<td class="([a-z_]+)">(.*?)</td>)re");
+    std::regex cellPattern(R"re(<td class="([a-z_]+)(?: diagnostic)?">(.*?)</td>)re");
     std::regex tag("<[^>]*>");
     for (std::sregex_iterator r(page.begin(), page.end(), rowPattern), end; r != end; ++r) {
         std::string cells = (*r)[2];
@@ -131,14 +131,20 @@ TEST(ReportProgram, ExampleReportGivesTheRunsOffsetsAndThalwegDigitForDigit) {
     }
     EXPECT_EQ(12u, slots.size());
 
-    // Section 5 of the example crosses a riffle: its negative offset is the
-    // one warning.
-    std::regex warnings(R"re(<li data-section="(\d+)">)re");
+    // Every section of the example has its higher DEM end on the floodplain,
+    // its wet width some three times its water width; section 5 crosses a
+    // riffle, and its negative offset is its second warning.
+    std::regex warnings(R"re(<li data-section="(\d+)">Section <a[^>]*>\d+</a>: ([a-z]+ [a-z]+))re");
     std::vector<std::string> warned;
     for (std::sregex_iterator w(page.begin(), page.end(), warnings), end; w != end; ++w) {
-        warned.push_back((*w)[1]);
+        warned.push_back(std::string((*w)[1]) + " " + std::string((*w)[2]));
     }
-    EXPECT_EQ(std::vector<std::string>{"5"}, warned);
+    std::vector<std::string> expected;
+    for (int s = 1; s <= 12; ++s) {
+        if (s == 5) expected.push_back("5 negative offset");
+        expected.push_back(std::to_string(s) + " the wet");
+    }
+    EXPECT_EQ(expected, warned);
 
     // Nothing of the page comes from elsewhere.
     for (const char* outside : {"<script", "://", " src=", "url(", "@import", "<link"}) {

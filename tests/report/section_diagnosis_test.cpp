@@ -51,8 +51,8 @@ struct Sections {
     std::vector<SectionDiagnosis> diagnose(int32_t count) {
         surveyed->sectionCount = count;
         dem->sectionCount = count;
-        analyseDemSections(*surveyed, *dem, *results, *tables);
-        alignSurveyedSections(*surveyed, *dem, *results, *tables);
+        analyseDemSections(*surveyed, *dem, *results, *tables, RunThreads{});
+        alignSurveyedSections(*surveyed, *dem, *results, *tables, RunThreads{});
         return diagnoseSections(*surveyed, *dem, *results);
     }
 };
@@ -139,6 +139,18 @@ TEST(SectionDiagnosis, EachWarningWithItsMeasuredValue) {
          {WarningKind::negativeOffset},
          (1.25 - 5.5) / 9,
          0.0},
+        {"an offset written as -0.000 is no negative offset: (1.5 - 1.50255) / 9",
+         alongX({{0, 5}, {1, 2.0003}, {9, 2.0003}, {10, 5}}),
+         DemChannel,
+         {},
+         0,
+         0},
+        {"a wet width of 9 m over a water width of 2.05 m: the floodplain counts",
+         alongX({{0, 5}, {1, 4}, {3, 4}, {4, 1}, {6, 1}, {7, 4}, {9, 4}, {10, 5}}),
+         alongX({{0, 5}, {1, 4}, {3, 4}, {4, 2}, {6, 2}, {7, 4}, {9, 4}, {10, 5}}),
+         {WarningKind::floodplainSpread},
+         9.0,
+         4.1},
         {"surveyed stations running backwards make a negative area",
          {{0, 0, 0, 5}, {1, 0, -1, 5}, {9, 0, -9, 5}, {10, 0, -10, 5}},
          DemChannel,
@@ -162,7 +174,7 @@ TEST(SectionDiagnosis, EachWarningWithItsMeasuredValue) {
         EXPECT_EQ(c.kinds, kindsOf(d));
         if (c.kinds.empty() || d.warnings.empty()) continue;
         EXPECT_DOUBLE_EQ(c.measured, d.warnings[0].measured);
-        EXPECT_DOUBLE_EQ(c.limit, d.warnings[0].limit);
+        EXPECT_NEAR(c.limit, d.warnings[0].limit, 1e-12);
         EXPECT_FALSE(d.warnings[0].text.empty());
     }
 }
@@ -221,8 +233,8 @@ TEST(SectionDiagnosis, SurveyedSectionsBeyondTheDemCountHaveNoOffset) {
     fill(*s.surveyed, 2, DemChannel, true);
     s.surveyed->sectionCount = 2;
     s.dem->sectionCount = 1;
-    analyseDemSections(*s.surveyed, *s.dem, *s.results, *s.tables);
-    alignSurveyedSections(*s.surveyed, *s.dem, *s.results, *s.tables);
+    analyseDemSections(*s.surveyed, *s.dem, *s.results, *s.tables, RunThreads{});
+    alignSurveyedSections(*s.surveyed, *s.dem, *s.results, *s.tables, RunThreads{});
     std::vector<SectionDiagnosis> d = diagnoseSections(*s.surveyed, *s.dem, *s.results);
     ASSERT_EQ(2u, d.size());
     EXPECT_TRUE(d[0].hasOffset);
@@ -268,19 +280,20 @@ TEST(SummaryTable, FieldsUseTheRunsDigitsAndLeaveMissingValuesEmpty) {
     fill(*s.dem, 3, DemChannel, false);
     std::string csv = sectionsCsv(s.diagnose(3));
     EXPECT_EQ(
-        "section,offset_computed,offset_used,wet_width,dem_area,surveyed_area,min_level,"
-        "bank_level,near_first,near_first_distance,near_last,near_last_distance,thalweg_x,"
-        "thalweg_y,thalweg_z,distance_to_next,warnings\r\n"
-        "1,-0.472,0.000,9.000,1.250,5.500,2.500,5.000,1,0.000,4,0.000,1.00,0.00,3.00,0.00,"
-        "negative offset -0.472 is set to zero\r\n"
+        "section,source_id,offset_computed,offset_used,water_width,wet_width,missing_depth,"
+        "dem_area,surveyed_area,min_level,bank_level,near_first,near_first_distance,near_last,"
+        "near_last_distance,thalweg_x,thalweg_y,thalweg_z,distance_to_next,warnings\r\n"
+        // Water width 0.02 + 8 + 0.02, missing depth (1.25 - 5.5) / 8.04.
+        "1,,-0.472,0.000,8.040,9.000,-0.529,1.250,5.500,2.500,5.000,1,0.000,4,0.000,1.00,0.00,"
+        "3.00,0.00,negative offset -0.472 is set to zero\r\n"
         // No surveyed points and no wet width: empty offsets and nearest points.
-        "2,,,0.000,0.000,0.000,0.000,9.000,,,,,0.00,0.00,0.00,1.00,"
+        "2,,,,10.000,0.000,0.000,0.000,0.000,0.000,9.000,,,,,0.00,0.00,0.00,1.00,"
         "no surveyed points: the offset is the DEM area over the wet width alone; "
         "wet width 0 (2 DEM points): the run stops at this section with an invalid "
         "operation (0 / 0)\r\n"
-        "3,0.722,0.722,9.000,10.500,4.000,1.000,5.000,1,1.000,4,0.000,2.00,0.00,1.00,2.00,"
-        "\"surveyed point 1, the end nearest to the DEM's first point, lies 1.000 m from it "
-        "(tolerance 0.500 m)\"\r\n",
+        "3,,0.722,0.722,8.033,9.000,0.809,10.500,4.000,1.000,5.000,1,1.000,4,0.000,2.00,0.00,"
+        "1.00,2.00,\"surveyed point 1, the one nearest to the DEM's first end, lies 1.000 m "
+        "from it (tolerance 0.500 m)\"\r\n",
         csv);
 }
 

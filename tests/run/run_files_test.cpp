@@ -59,7 +59,8 @@ TEST(RunFiles, EveryRunOutputSparesWhatTheRunReadsAndNothingElse) {
 TEST(RunFiles, TheReportsOutputsSpareEveryInputOfTheRun) {
     const std::vector<RunFile> read = {RunFile::config,       RunFile::surveyedInput,
                                        RunFile::demInput,     RunFile::surveyedDensified,
-                                       RunFile::demDensified, RunFile::crs};
+                                       RunFile::demDensified, RunFile::crs,
+                                       RunFile::sectionIndex, RunFile::prepareOptions};
     for (RunFile output : {RunFile::reportPage, RunFile::sectionsCsv, RunFile::reportGpkg})
         EXPECT_EQ(read, inputsBefore(output));
 }
