@@ -108,9 +108,15 @@ void runOn(std::string_view surveyed, std::string_view dem, bool atStart) {
     writeFile("s.txt", surveyed);
     writeFile("d.txt", dem);
     {
-        trelvane::RunState state{
-            trelvane::RunConfig{}, {}, {}, {}, surveyedSet.get(), demSet.get(), results.get(),
-            wetTables.get()};
+        trelvane::RunState state{trelvane::RunConfig{},
+                                 {},
+                                 {},
+                                 {},
+                                 surveyedSet.get(),
+                                 demSet.get(),
+                                 results.get(),
+                                 wetTables.get(),
+                                 trelvane::readRunThreads()};
         try {
             trelvane::runSteps(state);
         } catch (const trelvane::RunError&) {

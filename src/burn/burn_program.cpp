@@ -28,7 +28,6 @@
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
 #include "report/report_crs.h"
-#include "textio/run_threads.h"
 #include "textio/same_file.h"
 
 namespace trelvane::burn {
@@ -307,7 +306,7 @@ void burn(const BurnOptions& options) {
     TemporaryOutputs temporaries;
     gis::RewriteRequest request{options.dem, temporaries.add(paths.raster),
                                 paths.depth.empty() ? "" : temporaries.add(paths.depth),
-                                std::to_string(runThreadCount())};
+                                std::to_string(run.threads.count)};
     std::string gpkgTemporary = temporaries.add(paths.gpkg);
     temporaries.alsoRemove(gpkgTemporary + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
     std::string csvTemporary = temporaries.add(paths.csv);

@@ -92,6 +92,7 @@ RunSections readRunSections() {
         RunFolder folder = openRunFolder();
         run.folder = folder;
         run.files = folder.files;
+        run.threads = folder.threads;
         SectionVisitor visitor;
         visitor.start = [&](const SectionCounts& counts) {
             run.sections.assign(static_cast<std::size_t>(counts.surveyed), SectionInput{});

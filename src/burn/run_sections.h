@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "parallel/run_threads.h"
 #include "pointfiles/point_record.h"
 #include "reading/run_reading.h"
 #include "run/run_files.h"
@@ -37,6 +38,7 @@ struct SectionInput {
 struct RunSections {
     std::optional<RunFolder> folder;     // the configuration and the folder's paths
     std::optional<RunFiles> files;       // the folder's paths
+    RunThreads threads;                  // the thread settings, read with the folder
     std::vector<SectionInput> sections;  // sections 1..n of the run's results, in order
 };
 

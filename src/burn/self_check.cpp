@@ -67,8 +67,10 @@ std::optional<double> runOffset(const SectionProfile& surveyedDensified,
     loadSection(run.surveyed, surveyedDensified, true);
     loadSection(run.dem, demDensified, false);
     run.results.of(1) = SectionResult{};
-    analyseDemSections(run.surveyed, run.dem, run.results, run.wetTables);
-    alignSurveyedSections(run.surveyed, run.dem, run.results, run.wetTables);
+    // One section: the plain loop, whatever the threads.
+    const RunThreads oneThread;
+    analyseDemSections(run.surveyed, run.dem, run.results, run.wetTables, oneThread);
+    alignSurveyedSections(run.surveyed, run.dem, run.results, run.wetTables, oneThread);
     const SectionResult& r = run.results.of(1);
     if (r.wetWidth == 0.0) return std::nullopt;
     double offset = computedOffset(r);

@@ -56,13 +56,15 @@ void analyseDemSection(const SectionProfile& surveyed, const SectionProfile& dem
 }
 
 void analyseDemSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                        SectionResults& results, WetStationTables& wetTables) {
+                        SectionResults& results, WetStationTables& wetTables,
+                        const RunThreads& threads) {
     int32_t n = demSet.sectionCount;
     for (int32_t s = 1; s <= n; ++s) {
         findMinimumLevel(surveyedSet.section(s), demSet.section(s), results.of(s));
     }
     for (int32_t s = 1; s <= n; ++s) findEnds(demSet.section(s), results.of(s));
-    walkSections(n, pointsOf(demSet, n), [&](int32_t s, unsigned) {
+    SectionWalk walk(n, pointsOf(demSet, n), threads);
+    walk.run([&](int32_t s, unsigned) {
         measureWetSegments(demSet.section(s), results.of(s), wetTables.of(s));
     });
 }

@@ -8,12 +8,14 @@
 #pragma once
 
 #include "offset/section_result.h"
+#include "parallel/run_threads.h"
 #include "store/profile_store.h"
 
 namespace trelvane {
 
 void analyseDemSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                        SectionResults& results, WetStationTables& wetTables);
+                        SectionResults& results, WetStationTables& wetTables,
+                        const RunThreads& threads);
 
 // The same steps for one section: what analyseDemSections gives section s
 // from surveyedSet.section(s) and demSet.section(s).

@@ -1,75 +1,100 @@
 #include "offset/section_walk.h"
 
 #include <atomic>
-#include <cfenv>
-#include <memory>
+#include <exception>
 #include <new>
-#include <system_error>
-#include <thread>
+#include <optional>
 #include <vector>
 
-#include "textio/run_error.h"
-#include "textio/run_threads.h"
+#include "parallel/run_traps.h"
+#include "pointfiles/point_record.h"
 
 namespace trelvane {
 
 namespace {
 
-// A densified record is about 48 bytes; a piece of work is a chunk's worth.
-constexpr std::size_t DensifiedRecordBytes = 48;
 constexpr std::size_t DefaultWorkBytes = std::size_t{512} << 10;
+
+// What each section's step left behind on its worker, read after the jobs
+// are done: no section is read while a worker may still write it.
+struct SectionMarks {
+    std::vector<char> raised;  // a floating-point flag
+    std::vector<std::exception_ptr> thrown;
+
+    explicit SectionMarks(int32_t n)
+        : raised(static_cast<std::size_t>(n)), thrown(static_cast<std::size_t>(n)) {}
+
+    bool marked(std::size_t i) const { return raised[i] != 0 || thrown[i] != nullptr; }
+};
 
 void walkInOrder(int32_t from, int32_t n, const SectionStep& step) {
     for (int32_t s = from; s <= n; ++s) step(s, 0);
 }
 
+// From the first marked section on, every step again in order. A step that
+// threw without raising a flag throws what it threw; one that raised a flag
+// runs again, since the plain loop may trap before the throw.
+void redoInOrder(int32_t n, const SectionStep& step, const SectionMarks& marks) {
+    int32_t s = 1;
+    while (s <= n && !marks.marked(static_cast<std::size_t>(s - 1))) ++s;
+    for (; s <= n; ++s) {
+        const auto i = static_cast<std::size_t>(s - 1);
+        if (marks.thrown[i] != nullptr && marks.raised[i] == 0) {
+            std::rethrow_exception(marks.thrown[i]);
+        }
+        step(s, 0);
+    }
+}
+
+// The sections that one worker takes, one at a time, until none is left.
+void walkLane(std::atomic<int32_t>& next, int32_t n, unsigned worker, const SectionStep& step,
+              SectionMarks& marks) {
+    for (int32_t s = next.fetch_add(1); s <= n; s = next.fetch_add(1)) {
+        const auto i = static_cast<std::size_t>(s - 1);
+        takeRaisedTraps();
+        try {
+            step(s, worker);
+        } catch (...) {
+            marks.thrown[i] = std::current_exception();
+        }
+        marks.raised[i] = takeRaisedTraps() != 0;
+    }
+}
+
+unsigned threadsWorthIt(std::size_t pointCount, const RunThreads& threads) {
+    const std::size_t piece = threads.chunkBytesOr(DefaultWorkBytes) / TypicalPointRecordBytes;
+    return pointCount >= piece ? threads.count : 1;
+}
+
 }  // namespace
 
-unsigned sectionWorkerCount() {
-    unsigned threads = runThreadCount();
-    return threads > 0 ? threads : 1;
+SectionWalk::SectionWalk(int32_t n, unsigned threads)
+    : n_(n), pool_(threads >= 2 && n >= 2 ? threads : 0, "walking") {}
+
+SectionWalk::SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& threads)
+    : SectionWalk(n, threadsWorthIt(pointCount, threads)) {
+    pathLog_ = &threads;
 }
 
-void walkSections(int32_t n, std::size_t points, const SectionStep& step) {
-    const std::size_t piece = runChunkBytes(DefaultWorkBytes) / DensifiedRecordBytes;
-    walkSectionsWith(n, points >= piece ? sectionWorkerCount() : 1, step);
-}
-
-void walkSectionsWith(int32_t n, unsigned threads, const SectionStep& step) {
-    if (threads < 2 || n < 2) {
-        walkInOrder(1, n, step);
+void SectionWalk::run(const SectionStep& step) {
+    if (pool_.workers() == 0) {
+        walkInOrder(1, n_, step);
         return;
     }
-    std::unique_ptr<std::atomic<bool>[]> raised;
+    std::optional<SectionMarks> marks;
     try {
-        raised = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(n));
+        marks.emplace(n_);
     } catch (const std::bad_alloc&) {
-        walkInOrder(1, n, step);
+        walkInOrder(1, n_, step);
         return;
     }
     std::atomic<int32_t> next{1};
-    auto work = [&](unsigned worker) {
-        fedisableexcept(RunTraps);
-        for (int32_t s = next.fetch_add(1); s <= n; s = next.fetch_add(1)) {
-            feclearexcept(RunTraps);
-            step(s, worker);
-            raised[static_cast<std::size_t>(s - 1)] = fetestexcept(RunTraps) != 0;
-        }
-    };
-    std::vector<std::thread> workers;
-    try {
-        workers.reserve(threads);
-        for (unsigned w = 0; w < threads; ++w) workers.emplace_back(work, w);
-    } catch (const std::exception&) {
-        // Threads the system refuses: the ones started do all the sections.
+    for (unsigned w = 0; w < pool_.workers(); ++w) {
+        pool_.submit([&, w] { walkLane(next, n_, w, step, *marks); });
     }
-    for (std::thread& worker : workers) worker.join();
-    // With no worker started, every section is still to do, in order.
-    int32_t from = workers.empty() ? 1 : n + 1;
-    for (int32_t s = 1; s < from; ++s) {
-        if (raised[static_cast<std::size_t>(s - 1)]) from = s;
-    }
-    walkInOrder(from, n, step);
+    pool_.waitForJobs();
+    if (pathLog_ != nullptr) notePathOnThreads(*pathLog_, "walk");
+    redoInOrder(n_, step, *marks);
 }
 
 }  // namespace trelvane

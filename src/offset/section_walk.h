@@ -5,12 +5,14 @@
 // The steps of one walk must be independent: step s reads what earlier walks
 // wrote and writes only what belongs to section s, the same whenever it runs,
 // so it may run more than once. Workers run with the floating-point traps
-// masked and test the flags after each section; once all are done, the walk
-// goes through the sections in order, and from the first one that raised a
-// flag it runs every step again in order on the trapping path, so the error
-// comes from the same section and the same kind of operation as in the loop.
+// masked and test the flags after each section, and catch what a step
+// throws; once all are done, the walk goes through the sections in order, and
+// from the first one that raised a flag or threw it runs every step again in
+// order on the calling thread, on the trapping path. So the error comes from
+// the same section and the same operation as in the loop, and a step that
+// throws throws on the calling thread, where the run reports it.
 //
-// A step gets the number of the worker that runs it, 0 .. workerCount() - 1,
+// A step gets the number of the worker that runs it, 0 .. workers() - 1,
 // for scratch memory of its own.
 #pragma once
 
@@ -18,19 +20,34 @@
 #include <cstdint>
 #include <functional>
 
+#include "parallel/run_threads.h"
+#include "parallel/worker_pool.h"
+
 namespace trelvane {
 
 using SectionStep = std::function<void(int32_t section, unsigned worker)>;
 
-// Workers that walkSections may use: runThreadCount(), at least 1.
-unsigned sectionWorkerCount();
+class SectionWalk {
+  public:
+    // A walk of sections 1..n whose steps go over `pointCount` points in
+    // all: on threads.count workers when those points make at least one
+    // piece of work (a chunk's worth of densified records), else the plain
+    // loop. Each run on threads is noted in the path log.
+    SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& threads);
+    // On `threads` workers; 1 is the plain loop.
+    SectionWalk(int32_t n, unsigned threads);
 
-// step(s, w) for s = 1..n; on threads when there are several and `points`,
-// the points that the walk goes over, make at least one piece of work
-// (TRELVANE_CHUNK_BYTES's worth of densified records).
-void walkSections(int32_t n, std::size_t points, const SectionStep& step);
+    // The workers that steps are handed, at least 1: fewer than asked when
+    // the system gives no threads.
+    unsigned workers() const { return pool_.workers() > 0 ? pool_.workers() : 1; }
 
-// The same with the thread count given; 1 is the plain loop.
-void walkSectionsWith(int32_t n, unsigned threads, const SectionStep& step);
+    // step(s, w) for s = 1..n, as the plain loop gives it.
+    void run(const SectionStep& step);
+
+  private:
+    int32_t n_;
+    const RunThreads* pathLog_ = nullptr;
+    WorkerPool pool_;
+};
 
 }  // namespace trelvane

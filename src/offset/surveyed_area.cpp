@@ -46,7 +46,7 @@ void findNearestPoints(const SectionProfile& surveyed, SectionResult& result) {
 
 // With nearFirst 0 (no point nearer than 1e9 to demFirst) the stretch has no
 // start, and the area stays 0.
-void measureSurveyedArea(const SectionProfile& surveyed, const WetFlagLookup& wet,
+void measureSurveyedArea(const SectionProfile& surveyed, WetFlagLookup& wet,
                          SectionResult& result) {
     double area = 0.0;
     double runningStation = 0.0;
@@ -85,7 +85,7 @@ WetFlagLookup::WetFlagLookup(const WetStationTable& table, int32_t entryCount,
 // Along a surveyed section r mostly rises, so the search starts from the
 // previous answer and gallops; the answer, the first entry whose running
 // maximum reaches r, is the same whatever the search path.
-double WetFlagLookup::at(double r) const {
+double WetFlagLookup::at(double r) {
     if (entryCount_ < 1) return 0.0;
     const WetStationEntry& last = table_.entry(entryCount_);
     if (r > last.endStation) return last.wetFlag;
@@ -125,17 +125,16 @@ void alignSurveyedSection(const SectionProfile& surveyed, const SectionProfile& 
 }
 
 void alignSurveyedSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                           SectionResults& results, const WetStationTables& wetTables) {
+                           SectionResults& results, const WetStationTables& wetTables,
+                           const RunThreads& threads) {
     int32_t n = surveyedSet.sectionCount;
-    std::size_t points = pointsOf(surveyedSet, n);
-    walkSections(n, points, [&](int32_t s, unsigned) {
-        findNearestPoints(surveyedSet.section(s), results.of(s));
-    });
-    // One running maximum per worker.
-    const unsigned workers = sectionWorkerCount();
+    SectionWalk walk(n, pointsOf(surveyedSet, n), threads);
+    walk.run(
+        [&](int32_t s, unsigned) { findNearestPoints(surveyedSet.section(s), results.of(s)); });
+    // One running maximum per worker of the walk.
     auto runningMaxima =
-        std::make_unique<double[]>(std::size_t{workers} * std::size_t{MaxPointsPerSection});
-    walkSections(n, points, [&](int32_t s, unsigned worker) {
+        std::make_unique<double[]>(std::size_t{walk.workers()} * std::size_t{MaxPointsPerSection});
+    walk.run([&](int32_t s, unsigned worker) {
         int32_t entryCount = std::max(demSet.section(s).pointCount - 1, 0);
         double* runningMaximum = runningMaxima.get() + std::size_t{worker} * MaxPointsPerSection;
         WetFlagLookup wet(wetTables.of(s), entryCount, runningMaximum);

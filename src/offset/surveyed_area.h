@@ -10,12 +10,14 @@
 #include <cstdint>
 
 #include "offset/section_result.h"
+#include "parallel/run_threads.h"
 #include "store/profile_store.h"
 
 namespace trelvane {
 
 void alignSurveyedSections(const ProfileSet& surveyedSet, const ProfileSet& demSet,
-                           SectionResults& results, const WetStationTables& wetTables);
+                           SectionResults& results, const WetStationTables& wetTables,
+                           const RunThreads& threads);
 
 // The same steps for one section, after its DEM analysis; runningMaximum has
 // room for MaxPointsPerSection values, scratch memory of the caller's own.
@@ -33,18 +35,18 @@ double wetFlagAt(const WetStationTable& table, int32_t entryCount, double r);
 // maximum of endStation rises monotonically and first reaches r at exactly the
 // first entry whose own endStation reaches r, also where stations decrease. A
 // search from the previous answer makes lookups along a section amortised O(1),
-// and any lookup O(log n).
+// and any lookup O(log n). The search moves the lookup, so each thread has its own.
 class WetFlagLookup {
   public:
     // Prepares the lookup of one table; runningMaximum has room for entryCount values.
     WetFlagLookup(const WetStationTable& table, int32_t entryCount, double* runningMaximum);
-    double at(double r) const;
+    double at(double r);
 
   private:
     const WetStationTable& table_;
     int32_t entryCount_;
     const double* runningMaximum_;
-    mutable int32_t cursor_ = 0;  // the previous answer, where the next search starts
+    int32_t cursor_ = 0;  // the previous answer, where the next search starts
 };
 
 }  // namespace trelvane

@@ -4,7 +4,6 @@
 
 #include "pointfiles/parallel_densifier.h"
 #include "pointfiles/point_record.h"
-#include "textio/run_threads.h"
 
 namespace trelvane {
 
@@ -33,7 +32,8 @@ void densifyRecords(TextFile& input, TextFile& output) {
 
 }  // namespace
 
-void densifyPointFile(std::string_view inputPath, std::string_view outputPath, TextFile& output) {
+void densifyPointFile(std::string_view inputPath, std::string_view outputPath, TextFile& output,
+                      const RunThreads& threads) {
     TextFile input;
     openForReading(input, inputPath);
     checkIoResult();
@@ -46,8 +46,9 @@ void densifyPointFile(std::string_view inputPath, std::string_view outputPath, T
     endLine(output);
     checkIoResult();
 
-    ParallelDensifySettings settings{runThreadCount(), runChunkBytes(DefaultDensifyChunkBytes)};
+    ParallelDensifySettings settings{threads.count, threads.chunkBytesOr(DefaultDensifyChunkBytes)};
     if (mayDensifyInParallel(input, output, settings)) {
+        notePathOnThreads(threads, "densify");
         densifyRecordsInParallel(input, output, settings);
     } else {
         densifyRecords(input, output);

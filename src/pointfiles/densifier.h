@@ -8,11 +8,12 @@
 //
 // The records may be composed on several threads (pointfiles/parallel_densifier):
 // the file, every write(2) of it and every failure stay those of the plain
-// record-by-record loop, which TRELVANE_THREADS=1 runs.
+// record-by-record loop, which one thread runs.
 #pragma once
 
 #include <string_view>
 
+#include "parallel/run_threads.h"
 #include "pointfiles/densify_steps.h"
 #include "textio/text_file.h"
 
@@ -21,6 +22,7 @@ namespace trelvane {
 // Reads the input file, then writes the densified file through output. Both
 // are closed when it returns; every failure raises the run's file error. The
 // densified file is created only after the input's header line has been read.
-void densifyPointFile(std::string_view inputPath, std::string_view outputPath, TextFile& output);
+void densifyPointFile(std::string_view inputPath, std::string_view outputPath, TextFile& output,
+                      const RunThreads& threads);
 
 }  // namespace trelvane

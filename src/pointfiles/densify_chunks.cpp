@@ -1,15 +1,13 @@
 #include "pointfiles/densify_chunks.h"
 
-#include <fenv.h>
 #include <sys/mman.h>
 
 #include <cstring>
 #include <new>
-#include <system_error>
 #include <utility>
 
+#include "parallel/run_traps.h"
 #include "pointfiles/point_record.h"
-#include "textio/run_error.h"
 
 namespace trelvane {
 
@@ -35,7 +33,7 @@ ChunkText::~ChunkText() {
 ChunkText::ChunkText(ChunkText&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)), capacity_(std::exchange(other.capacity_, 0)) {}
 
-void ChunkText::reserve(std::size_t bytes) {
+void ChunkText::discardAndReserve(std::size_t bytes) {
     if (bytes <= capacity_) return;
     if (bytes_ != nullptr) ::munmap(bytes_, capacity_);
     bytes_ = nullptr;
@@ -48,14 +46,14 @@ void ChunkText::reserve(std::size_t bytes) {
 }
 
 void prepareChunkText(DensifyChunk& chunk) {
-    chunk.text.reserve(chunkRoom(chunk));
+    chunk.text.discardAndReserve(chunkRoom(chunk));
     chunk.length = 0;
     chunk.raisedExceptions = 0;
     chunk.composed = false;
 }
 
 void composeChunk(DensifyChunk& chunk) {
-    feclearexcept(FE_ALL_EXCEPT);
+    takeRaisedTraps();
     PointRecordMemos memos;
     char* at = chunk.text.get();
     for (std::size_t i = 0; i < chunk.items; ++i) {
@@ -66,8 +64,7 @@ void composeChunk(DensifyChunk& chunk) {
         at += formatPointRecord(last.sectionNumber, last.point, at, memos);
     }
     chunk.length = static_cast<std::size_t>(at - chunk.text.get());
-    chunk.raisedExceptions = fetestexcept(RunTraps);
-    feclearexcept(FE_ALL_EXCEPT);
+    chunk.raisedExceptions = takeRaisedTraps();
 }
 
 // A record that starts at most `room - MaxPointRecordBytes` bytes into the free
@@ -104,69 +101,32 @@ void appendComposedRecords(TextFile& output, const char* text, std::size_t lengt
     }
 }
 
-ChunkComposers::ChunkComposers(unsigned workers) {
-    threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-        try {
-            threads_.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            break;  // fewer threads; the owning thread composes the rest
-        }
-    }
-}
-
-ChunkComposers::~ChunkComposers() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    queued_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-}
+ChunkComposers::ChunkComposers(unsigned workers) : pool_(workers, "composing") {}
 
 void ChunkComposers::enqueue(DensifyChunk& chunk) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back(&chunk);
-    }
-    queued_.notify_one();
+    pool_.submit([this, &chunk] { compose(chunk); });
 }
 
-void ChunkComposers::composeNextLocked(std::unique_lock<std::mutex>& lock) {
-    DensifyChunk* chunk = queue_.front();
-    queue_.pop_front();
-    lock.unlock();
-    composeChunk(*chunk);
-    lock.lock();
-    chunk->composed = true;
+void ChunkComposers::compose(DensifyChunk& chunk) {
+    composeChunk(chunk);
+    std::lock_guard lock(mutex_);
+    chunk.composed = true;
     composed_.notify_all();
 }
 
+// While a worker composes the chunk, the owning thread composes the next
+// queued one rather than wait: chunks are queued in file order, so the oldest
+// queued one is always the one needed soonest.
 void ChunkComposers::waitUntilComposed(DensifyChunk& chunk) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    // While a worker composes the chunk, the owning thread composes the next
-    // queued one rather than wait: chunks are queued in file order, so the
-    // front of the queue is always the one needed soonest.
-    while (!chunk.composed) {
-        if (!queue_.empty()) {
-            composeNextLocked(lock);
-        } else {
-            composed_.wait(lock);
-        }
-    }
-}
-
-// A worker never takes the run's trap path: it masks the traps it inherited
-// and leaves the flags in each chunk for the owning thread to judge.
-void ChunkComposers::work() {
-    fedisableexcept(FE_ALL_EXCEPT);
-    feclearexcept(FE_ALL_EXCEPT);
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        composeNextLocked(lock);
+        {
+            std::lock_guard lock(mutex_);
+            if (chunk.composed) return;
+        }
+        if (!pool_.runQueuedJob()) break;
     }
+    std::unique_lock lock(mutex_);
+    composed_.wait(lock, [&] { return chunk.composed; });
 }
 
 }  // namespace trelvane

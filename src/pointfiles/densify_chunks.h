@@ -14,11 +14,9 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <mutex>
-#include <thread>
-#include <vector>
 
+#include "parallel/worker_pool.h"
 #include "pointfiles/densify_steps.h"
 #include "textio/background_writer.h"
 
@@ -35,7 +33,7 @@ class ChunkText {
     ChunkText& operator=(ChunkText&&) = delete;
 
     // At least `bytes` of room; what it held before is not kept.
-    void reserve(std::size_t bytes);
+    void discardAndReserve(std::size_t bytes);
     char* get() const { return bytes_; }
 
   private:
@@ -43,6 +41,8 @@ class ChunkText {
     std::size_t capacity_ = 0;
 };
 
+// Neither copied nor moved: the composers hold it by reference while a
+// worker may write it.
 struct DensifyChunk {
     const PointRecord* records = nullptr;
     std::size_t items = 0;
@@ -52,6 +52,10 @@ struct DensifyChunk {
     std::size_t length = 0;
     int raisedExceptions = 0;  // FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW met while composing
     bool composed = false;
+
+    DensifyChunk() = default;
+    DensifyChunk(const DensifyChunk&) = delete;
+    DensifyChunk& operator=(const DensifyChunk&) = delete;
 };
 
 // The room a chunk needs for any values; made by the owning thread, so that a
@@ -71,14 +75,14 @@ void composeChunk(DensifyChunk& chunk);
 void appendComposedRecords(TextFile& output, const char* text, std::size_t length,
                            BackgroundWriter* writer);
 
-// Threads that compose queued chunks. The owning thread, which reads the input
-// and writes the output, composes queued chunks itself while it waits for the
-// one it needs: with no worker at all, it composes every chunk.
+// Chunks composed on the pool's workers in the order they are queued. The
+// owning thread, which reads the input and writes the output, composes queued
+// chunks itself while it waits for the one it needs: with no worker at all, it
+// composes every chunk.
 class ChunkComposers {
   public:
-    // Up to `workers` threads: as many as the system gives, none at the least.
+    // Up to `workers` threads: all of them, or none when the system refuses one.
     explicit ChunkComposers(unsigned workers);
-    ~ChunkComposers();  // the threads finish their chunk and stop
     ChunkComposers(const ChunkComposers&) = delete;
     ChunkComposers& operator=(const ChunkComposers&) = delete;
 
@@ -86,15 +90,11 @@ class ChunkComposers {
     void waitUntilComposed(DensifyChunk& chunk);
 
   private:
-    void work();
-    void composeNextLocked(std::unique_lock<std::mutex>& lock);
+    void compose(DensifyChunk& chunk);
 
     std::mutex mutex_;
-    std::condition_variable queued_;
     std::condition_variable composed_;
-    std::deque<DensifyChunk*> queue_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    WorkerPool pool_;  // last: its workers stop before the rest goes
 };
 
 }  // namespace trelvane

@@ -4,56 +4,39 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdlib>
 #include <deque>
 #include <optional>
-#include <system_error>
 #include <vector>
 
+#include "parallel/run_traps.h"
 #include "pointfiles/densify_chunks.h"
 #include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
 #include "textio/background_writer.h"
-#include "textio/run_error.h"
+#include "textio/number_fields.h"
 
 namespace trelvane {
 
 namespace {
 
-// The densified bytes of a segment of typical records, 20 of 45 bytes.
-constexpr std::size_t TypicalStepBytes = DensifySteps * 45;
+// The densified bytes of a segment of typical records.
+constexpr std::size_t TypicalStepBytes = DensifySteps * TypicalPointRecordBytes;
 
-// The traps of the reading thread are masked while the records go the
-// parallel way; it tests the flags after each statement instead.
-class MaskedTraps {
-  public:
-    MaskedTraps() : enabled_(fegetexcept() & RunTraps) {
-        feclearexcept(FE_ALL_EXCEPT);
-        fedisableexcept(FE_ALL_EXCEPT);
-    }
-    ~MaskedTraps() { unmask(); }
-    MaskedTraps(const MaskedTraps&) = delete;
-    MaskedTraps& operator=(const MaskedTraps&) = delete;
-
-    int enabled() const { return enabled_; }
-    void unmask() const {
-        feclearexcept(FE_ALL_EXCEPT);
-        feenableexcept(enabled_);
-    }
-    void mask() const {
-        feclearexcept(FE_ALL_EXCEPT);
-        fedisableexcept(FE_ALL_EXCEPT);
-    }
-
-  private:
-    int enabled_;
-};
-
+// The records of a window are never moved once it is made, since its chunks
+// point into them: the pipeline submits a window when it is full.
 struct DensifyWindow {
     std::vector<PointRecord> records;  // records[0] is the one read before the first item
+    std::size_t recordCount = 0;
     std::vector<DensifyChunk> chunks;
     std::size_t chunkCount = 0;
 
-    std::size_t items() const { return records.empty() ? 0 : records.size() - 1; }
+    std::size_t items() const { return recordCount == 0 ? 0 : recordCount - 1; }
+    bool full() const { return recordCount == records.size(); }
+    void startWith(const PointRecord& first) {
+        records[0] = first;
+        recordCount = 1;
+    }
 };
 
 class DensifyPipeline {
@@ -65,10 +48,13 @@ class DensifyPipeline {
     // The last record once more, then everything written.
     void finish();
     // Everything that the records added so far give, written: what the plain
-    // loop has written when the next statement fails.
+    // loop has written when the next statement fails. The pipeline then
+    // takes nothing more.
     void writeAllAdded();
 
   private:
+    void submitWindow() { submit(false); }
+    void submitLastWindow() { submit(true); }
     void submit(bool endsFile);
     void startWindow(const PointRecord& previous);
     void writeOldest();
@@ -84,6 +70,7 @@ class DensifyPipeline {
     std::array<DensifyWindow, 3> windows_;
     std::size_t filling_ = 0;
     std::deque<std::size_t> inFlight_;        // windows in file order
+    bool ended_ = false;                      // everything added is written
     std::optional<BackgroundWriter> writer_;  // none when the system gives no thread for it
     ChunkComposers composers_;                // last: its threads stop before the windows go
 };
@@ -97,14 +84,12 @@ DensifyPipeline::DensifyPipeline(TextFile& output, const ParallelDensifySettings
       chunksPerWindow_(2 * std::size_t{settings.threads}),
       composers_(settings.threads - 1) {
     for (DensifyWindow& window : windows_) {
-        window.records.reserve(itemsPerChunk_ * chunksPerWindow_ + 1);
-        window.chunks.resize(chunksPerWindow_);
+        window.records.resize(itemsPerChunk_ * chunksPerWindow_ + 1);
+        window.chunks = std::vector<DensifyChunk>(chunksPerWindow_);
     }
-    try {
-        writer_.emplace(output);
-    } catch (const std::system_error&) {
-        // The reading thread writes the buffers out itself.
-    }
+    writer_.emplace(output);
+    // Without a thread of its own the reading thread writes the buffers out itself.
+    if (!writer_->started()) writer_.reset();
 }
 
 void DensifyPipeline::finishWrites() {
@@ -113,26 +98,32 @@ void DensifyPipeline::finishWrites() {
 }
 
 void DensifyPipeline::begin(const PointRecord& first) {
-    filling().records.assign(1, first);
+    filling().startWith(first);
 }
 
 void DensifyPipeline::add(const PointRecord& record) {
+    if (ended_) [[unlikely]]
+        std::abort();  // its records are written already; they would be written twice
     DensifyWindow& window = filling();
-    window.records.push_back(record);
-    if (window.items() == itemsPerChunk_ * chunksPerWindow_) {
-        submit(false);
+    window.records[window.recordCount++] = record;
+    if (window.full()) {
+        submitWindow();
         startWindow(record);
     }
 }
 
 void DensifyPipeline::finish() {
-    submit(true);
+    if (ended_) [[unlikely]]
+        std::abort();
+    ended_ = true;
+    submitLastWindow();
     while (!inFlight_.empty()) writeOldest();
     finishWrites();
 }
 
 void DensifyPipeline::writeAllAdded() {
-    if (filling().items() > 0) submit(false);
+    ended_ = true;
+    if (filling().items() > 0) submitWindow();
     while (!inFlight_.empty()) writeOldest();
     finishWrites();
 }
@@ -161,7 +152,7 @@ void DensifyPipeline::submit(bool endsFile) {
 void DensifyPipeline::startWindow(const PointRecord& previous) {
     filling_ = (filling_ + 1) % windows_.size();
     if (!inFlight_.empty() && inFlight_.front() == filling_) writeOldest();
-    filling().records.assign(1, previous);
+    filling().startWith(previous);
 }
 
 void DensifyPipeline::writeOldest() {
@@ -175,7 +166,7 @@ void DensifyPipeline::writeOldest() {
 }
 
 void DensifyPipeline::writeChunk(const DensifyChunk& chunk) {
-    if ((chunk.raisedExceptions & traps_.enabled()) != 0) [[unlikely]] {
+    if ((chunk.raisedExceptions & traps_.trapsToRaise()) != 0) [[unlikely]] {
         rewriteOnTrappingPath(chunk);
         return;
     }
@@ -197,42 +188,36 @@ void DensifyPipeline::rewriteOnTrappingPath(const DensifyChunk& chunk) {
     traps_.mask();
 }
 
-// Of several flags of one reading statement, the one that trapped first: the
-// readers' arithmetic only meets an invalid operation on an infinity that an
-// overflow made, and never divides.
-int firstTrapOf(int raised) {
-    if ((raised & FE_OVERFLOW) != 0) return FE_OVERFLOW;
-    if ((raised & FE_DIVBYZERO) != 0) return FE_DIVBYZERO;
-    return FE_INVALID;
+// After a failing reading statement: what the plain loop has written by
+// then, written, and the failure raised, its trap or its I/O result.
+[[noreturn]] void raiseAfterAllAdded(DensifyPipeline& pipeline, int trapping) {
+    int32_t code = ioResult;
+    ioResult = 0;
+    pipeline.writeAllAdded();
+    if (trapping != 0) raiseTrap(firstTrapOfReading(trapping));
+    ioResult = code;
+    checkIoResult();
+    std::abort();  // a failing statement left a code, and checkIoResult raised it
 }
 
 // The end of a reading statement: its trap or its I/O result raises once the
 // output of every earlier record is written.
-void raiseInOrder(DensifyPipeline& pipeline, const MaskedTraps& traps) {
+void endReadingStatement(DensifyPipeline& pipeline, const MaskedTraps& traps) {
     int flags = fetestexcept(RunTraps);
     if ((flags | ioResult) == 0) [[likely]]
         return;
-    int trapping = flags & traps.enabled();
+    int trapping = flags & traps.trapsToRaise();
     if (trapping == 0 && ioResult == 0) {
         feclearexcept(FE_ALL_EXCEPT);  // the plain loop runs on silently too
         return;
     }
-    int32_t code = ioResult;
-    ioResult = 0;
-    pipeline.writeAllAdded();
-    if (trapping != 0) {
-        traps.unmask();
-        raiseFloatingPointException(firstTrapOf(trapping));
-        traps.mask();
-    }
-    ioResult = code;
-    checkIoResult();
+    raiseAfterAllAdded(pipeline, trapping);
 }
 
 PointRecord readRecordInOrder(TextFile& input, DensifyPipeline& pipeline,
                               const MaskedTraps& traps) {
     PointRecord record = readPointRecord(input);
-    raiseInOrder(pipeline, traps);
+    endReadingStatement(pipeline, traps);
     return record;
 }
 
@@ -261,7 +246,7 @@ void densifyRecordsInParallel(TextFile& input, TextFile& output,
     pipeline.begin(readRecordInOrder(input, pipeline, traps));
     for (;;) {
         bool atEnd = atEndOfFile(input);
-        raiseInOrder(pipeline, traps);
+        endReadingStatement(pipeline, traps);
         if (atEnd) break;
         pipeline.add(readRecordInOrder(input, pipeline, traps));
     }

@@ -37,6 +37,10 @@ PointRecord readPointRecord(TextFile& file);
 constexpr std::size_t MaxPointRecordBytes =
     FormatIntegerCapacity + 4 * (1 + formatFixedCapacity(9, 3)) + 2;
 
+// The bytes of a densified record whose fields do not widen, the usual case:
+// what the parallel steps size their pieces of work by.
+constexpr std::size_t TypicalPointRecordBytes = 45;
+
 // What a writer of densified records keeps from one record to the next for
 // speed: the text of the last integer part of each of the four columns. It
 // changes no byte that is written, and each writer (each thread) has its own.
@@ -45,7 +49,8 @@ struct PointRecordMemos {
 };
 
 // The bytes of one densified record, CR LF included, into out (room for
-// MaxPointRecordBytes); gives their count, 45 when no field widens.
+// MaxPointRecordBytes); gives their count, TypicalPointRecordBytes when no
+// field widens.
 //   formatPointRecord(12, {1234.5, 567.25, 0, 98.765}, out, memos) writes
 //   " 12  1234.500   567.250     0.000    98.765\r\n" and gives 45.
 std::size_t formatPointRecord(int32_t sectionNumber, const ProfilePoint& point, char* out,

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "textio/number_line.h"
+#include "textio/text_file.h"
 
 namespace trelvane {
 
@@ -21,7 +22,6 @@ constexpr std::size_t HeaderSearchBytes = std::size_t{64} << 10;
 // How far past its nominal end a piece reads for its last line; a plain line
 // is far shorter.
 constexpr std::size_t EdgeBytes = 256;
-constexpr char CtrlZ = 26;
 constexpr std::size_t MinPlainLineBytes = 10;
 
 // Bytes [at, at + n) of the file into out; fewer at its end or on a failure.

@@ -11,7 +11,6 @@
 #include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
 #include "textio/run_error.h"
-#include "textio/run_threads.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
@@ -38,13 +37,13 @@ int64_t lineFeedsIn(const char* at, const char* end) {
 // in pieces on the run's threads.
 constexpr std::size_t CountPieceBytes = std::size_t{1} << 20;
 
-LineCount countInPieces(int fd, off_t size) {
+LineCount countInPieces(int fd, off_t size, unsigned threads) {
     auto pieces = static_cast<int32_t>((static_cast<std::size_t>(size) + CountPieceBytes - 1) /
                                        CountPieceBytes);
     std::vector<int64_t> lines(static_cast<std::size_t>(pieces), 0);
-    const unsigned threads = runThreadCount();
-    std::vector<std::vector<char>> buffers(threads);
-    walkSectionsWith(pieces, threads, [&](int32_t k, unsigned worker) {
+    SectionWalk walk(pieces, threads);
+    std::vector<std::vector<char>> buffers(walk.workers());
+    walk.run([&](int32_t k, unsigned worker) {
         std::vector<char>& buffer = buffers[worker];
         buffer.resize(CountPieceBytes);
         off_t from = static_cast<off_t>(k - 1) * static_cast<off_t>(CountPieceBytes);
@@ -61,13 +60,13 @@ LineCount countInPieces(int fd, off_t size) {
 }
 
 // Lines of a file as LF bytes, none when it cannot be opened.
-std::optional<LineCount> countLines(const std::string& path) {
+std::optional<LineCount> countLines(const std::string& path, unsigned threads) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     LineCount count;
     struct stat status;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        count = countInPieces(fd, status.st_size);
+        count = countInPieces(fd, status.st_size, threads);
         ::close(fd);
         return count;
     }
@@ -89,9 +88,9 @@ std::optional<int64_t> modified(const std::string& path) {
     return int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
 }
 
-std::optional<std::string> densifiedMismatch(const std::string& densified,
-                                             const std::string& input) {
-    std::optional<LineCount> lines = countLines(densified);
+std::optional<std::string> densifiedMismatch(const std::string& densified, const std::string& input,
+                                             unsigned threads) {
+    std::optional<LineCount> lines = countLines(densified, threads);
     if (!lines) return std::nullopt;
     if (!lines->endsAtLineEnd) return densified + " ends inside a record" + RunAgain;
     if (lines->lines == 0) return densified + " is empty" + RunAgain;
@@ -155,11 +154,13 @@ std::optional<int64_t> densifiedRecordCount(const std::string& path) {
     return records;
 }
 
-std::optional<std::string> unfinishedRun(const RunFiles& files) {
+std::optional<std::string> unfinishedRun(const RunFiles& files, unsigned threads) {
     using enum RunFile;
     for (auto [densified, input] :
          {std::pair{surveyedDensified, surveyedInput}, std::pair{demDensified, demInput}}) {
-        if (auto reason = densifiedMismatch(files[densified], files[input])) return reason;
+        if (auto reason = densifiedMismatch(files[densified], files[input], threads)) {
+            return reason;
+        }
     }
     for (auto [densified, input] :
          {std::pair{surveyedDensified, surveyedInput}, std::pair{demDensified, demInput}}) {

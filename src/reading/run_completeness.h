@@ -15,7 +15,7 @@
 // and a run that stopped at a section with wet width 0 writes no offset.csv
 // and no thalweg.out.
 //
-//   unfinishedRun(files) gives, for a cut DEM file,
+//   unfinishedRun(files, threads) gives, for a cut DEM file,
 //   "out/DEM_interpolated.out ends inside a record: the run that wrote it did
 //    not finish; run trelvane again"
 #pragma once
@@ -28,8 +28,9 @@
 
 namespace trelvane {
 
-// Why the folder's files are not those of a finished run; none when they are.
-std::optional<std::string> unfinishedRun(const RunFiles& files);
+// Why the folder's files are not those of a finished run; none when they
+// are. The densified files are counted on `threads` threads.
+std::optional<std::string> unfinishedRun(const RunFiles& files, unsigned threads);
 
 // The records that the densifier writes for the point file at path; none
 // when the file is not there. RunError when the run's reader cannot read it

@@ -14,7 +14,6 @@
 #include "run/run_state.h"
 #include "store/densified_loading.h"
 #include "textio/run_error.h"
-#include "textio/run_threads.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
@@ -32,11 +31,12 @@ void attempt(const std::string& what, Step&& step) {
     }
 }
 
-void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg) {
+void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg,
+                   const RunThreads& threads) {
     attempt("cannot read " + path + " (run trelvane in this folder first)", [&] {
         TextFile file;
         openDensifiedFile(file, path);
-        loadProfileSet(file, set, keepThalweg);
+        loadProfileSet(file, set, keepThalweg, threads);
         closeFile(file);
         checkIoResult();
     });
@@ -53,11 +53,12 @@ constexpr std::size_t PiecesPerWindow = 16;
 // thalweg it measures its distance to, is complete.
 class WindowedReading {
   public:
-    WindowedReading(const SectionVisitor& visitor, VisitThreads threads)
+    WindowedReading(const SectionVisitor& visitor, const RunThreads& threads,
+                    VisitThreads visitThreads)
         : visitor_(visitor),
-          threads_(runThreadCount()),
-          visitThreads_(threads == VisitThreads::run ? threads_ : 1),
-          pieceBytes_(runChunkBytes(DefaultPieceBytes)),
+          threads_(threads.count),
+          visitThreads_(visitThreads == VisitThreads::run ? threads_ : 1),
+          pieceBytes_(threads.chunkBytesOr(DefaultPieceBytes)),
           surveyed_(pool_, PiecesPerWindow * pieceBytes_, pieceBytes_),
           dem_(pool_, PiecesPerWindow * pieceBytes_, pieceBytes_),
           empty_(*pool_.take()),
@@ -112,7 +113,7 @@ class WindowedReading {
             std::size_t n = file->planWindow();
             for (std::size_t i = 0; i < n; ++i) pieces.emplace_back(file, i);
         }
-        walkSectionsWith(static_cast<int32_t>(pieces.size()), threads_, [&](int32_t k, unsigned) {
+        SectionWalk(static_cast<int32_t>(pieces.size()), threads_).run([&](int32_t k, unsigned) {
             auto [file, i] = pieces[static_cast<std::size_t>(k - 1)];
             file->readPiece(i);
         });
@@ -137,7 +138,8 @@ class WindowedReading {
         if (nextVisit_ < lowest) return;
         int32_t n = nextVisit_ - lowest + 1;
         int32_t top = nextVisit_;
-        walkSectionsWith(n, visitThreads_, [&](int32_t k, unsigned worker) {
+        // A walk hands out no more workers than it is given, one scratch each.
+        SectionWalk(n, visitThreads_).run([&](int32_t k, unsigned worker) {
             visitSection(top - k + 1, *scratch_[worker]);
         });
         for (int32_t s = top; s >= lowest; --s) release(taken_[static_cast<std::size_t>(s)]);
@@ -154,7 +156,7 @@ class WindowedReading {
             t.surveyed = surveyed_.takeSection(s);
             t.dem = dem_.takeSection(s);
         }
-        walkSectionsWith(n, threads_, [&](int32_t k, unsigned) {
+        SectionWalk(n, threads_).run([&](int32_t k, unsigned) {
             int32_t s = top - k + 1;
             Taken& t = taken_[static_cast<std::size_t>(s)];
             if (t.surveyed != nullptr) {
@@ -224,8 +226,8 @@ RunFolder openRunFolder() {
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
                 " in the working directory",
             [&] { readRunConfig(config); });
-    RunFolder folder{config, RunFiles(config)};
-    if (std::optional<std::string> reason = unfinishedRun(folder.files)) {
+    RunFolder folder{config, RunFiles(config), readRunThreads()};
+    if (std::optional<std::string> reason = unfinishedRun(folder.files, folder.threads.count)) {
         throw RunFolderError{*reason};
     }
     return folder;
@@ -234,16 +236,19 @@ RunFolder openRunFolder() {
 RunStore readRunStore(const RunFolder& folder) {
     RunStore store{allocateZeroFilled<ProfileSet>(), allocateZeroFilled<ProfileSet>(),
                    allocateZeroFilled<SectionResults>(), allocateZeroFilled<WetStationTables>()};
-    loadDensified(folder.files[RunFile::surveyedDensified], store.surveyedSet, true);
-    loadDensified(folder.files[RunFile::demDensified], store.demSet, false);
-    analyseDemSections(store.surveyedSet, store.demSet, store.results, store.wetTables);
-    alignSurveyedSections(store.surveyedSet, store.demSet, store.results, store.wetTables);
+    loadDensified(folder.files[RunFile::surveyedDensified], store.surveyedSet, true,
+                  folder.threads);
+    loadDensified(folder.files[RunFile::demDensified], store.demSet, false, folder.threads);
+    analyseDemSections(store.surveyedSet, store.demSet, store.results, store.wetTables,
+                       folder.threads);
+    alignSurveyedSections(store.surveyedSet, store.demSet, store.results, store.wetTables,
+                          folder.threads);
     return store;
 }
 
 void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads threads) {
     {
-        WindowedReading windows(visitor, threads);
+        WindowedReading windows(visitor, folder.threads, threads);
         if (windows.read(folder)) return;
     }
     // Read as the run reads it, with its errors; the visits start over.

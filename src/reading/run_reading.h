@@ -26,6 +26,7 @@
 #include <string>
 
 #include "offset/section_result.h"
+#include "parallel/run_threads.h"
 #include "run/run_config.h"
 #include "run/run_files.h"
 #include "store/profile_store.h"
@@ -38,11 +39,13 @@ struct RunFolderError {
 
 struct RunFolder {
     RunConfig config;
-    RunFiles files;  // the paths of every file of the folder
+    RunFiles files;      // the paths of every file of the folder
+    RunThreads threads;  // what the reading shares out, as the run does
 };
 
-// Reads Trelvane.txt in the working directory, and refuses a folder whose
-// files are not those of a finished run (see run_completeness.h).
+// Reads Trelvane.txt in the working directory and the thread settings, and
+// refuses a folder whose files are not those of a finished run (see
+// run_completeness.h).
 RunFolder openRunFolder();
 
 struct SectionCounts {

@@ -5,7 +5,6 @@
 #include "gis/gis_error.h"
 #include "gis/text_compression.h"
 #include "offset/section_walk.h"
-#include "textio/run_threads.h"
 
 namespace trelvane {
 
@@ -160,12 +159,12 @@ std::string figurePlaceholder(int32_t n, const std::string& slotLevel) {
     return figure + " data-section=\"" + number + "\"></figure>\n";
 }
 
-std::string plotBlocks(const std::vector<std::string>& figures) {
+std::string plotBlocks(const std::vector<std::string>& figures, unsigned threads) {
     std::size_t count = (figures.size() + PlotsPerBlock - 1) / PlotsPerBlock;
     std::vector<std::string> packed(count);
     // A worker never raises: a block that cannot be packed stays empty.
     std::vector<char> failed(count, 0);
-    walkSectionsWith(static_cast<int32_t>(count), runThreadCount(), [&](int32_t k, unsigned) {
+    SectionWalk(static_cast<int32_t>(count), threads).run([&](int32_t k, unsigned) {
         auto b = static_cast<std::size_t>(k - 1);
         std::string text;
         for (std::size_t i = b * PlotsPerBlock; i < figures.size() && i < (b + 1) * PlotsPerBlock;

@@ -38,8 +38,8 @@ std::string figurePlaceholder(int32_t n, const std::string& slotLevel);
 std::string packedBlock(const std::string& id, const std::string& text);
 
 // The blocks of figure markup, figures[n - 1] of section n, compressed on
-// the run's threads.
-std::string plotBlocks(const std::vector<std::string>& figures);
+// `threads` threads (the run's thread setting).
+std::string plotBlocks(const std::vector<std::string>& figures, unsigned threads);
 
 std::string compactPageScript();
 

@@ -301,7 +301,7 @@ void appendProfiles(std::string& page, const ReportInput& in) {
     }
     if (in.sections.compact) {
         page += "<noscript><p>The profiles are drawn by the page's script.</p></noscript>\n";
-        page += plotBlocks(packed) + compactPageScript();
+        page += plotBlocks(packed, in.threads) + compactPageScript();
     }
 }
 

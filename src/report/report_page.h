@@ -25,6 +25,7 @@ struct ReportInput {
     std::vector<std::string> runInputs;  // the surveyed and DEM point files of the run
     std::vector<std::string> prepareOptions;  // how trelvane-prepare made the folder, if it did
     std::string madeBy;                       // the program, its version and the date
+    unsigned threads;                         // that pack the plots of a compact page
 };
 
 std::string reportPage(const ReportInput& input);

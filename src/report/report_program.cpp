@@ -141,7 +141,8 @@ void report(const ReportOptions& options) {
                                       crs.pageText,
                                       {files[RunFile::surveyedInput], files[RunFile::demInput]},
                                       prepared.prepareOptions,
-                                      madeByLine()}));
+                                      madeByLine(),
+                                      folder.threads.count}));
     progress.stage("writing " + csvPath, 97, 100);
     writeWhole(csvPath, sectionsCsv(diagnoses));
     progress.finish();

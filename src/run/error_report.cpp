@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "parallel/run_traps.h"
 #include "textio/console.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"

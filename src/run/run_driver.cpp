@@ -43,19 +43,22 @@ void runSteps(RunState& state) {
     const RunFiles files(state.config);
     guardInputsBefore(RunFile::surveyedDensified, files, state.outputFile);
     densifyPointFile(files[RunFile::surveyedInput], files[RunFile::surveyedDensified],
-                     state.outputFile);
+                     state.outputFile, state.threads);
     guardInputsBefore(RunFile::demDensified, files, state.outputFile);
-    densifyPointFile(files[RunFile::demInput], files[RunFile::demDensified], state.outputFile);
+    densifyPointFile(files[RunFile::demInput], files[RunFile::demDensified], state.outputFile,
+                     state.threads);
     openDensifiedFile(state.surveyedDensifiedFile, files[RunFile::surveyedDensified]);
     openDensifiedFile(state.demDensifiedFile, files[RunFile::demDensified]);
     writeConsoleLineChecked("Reading " + files[RunFile::surveyedInput]);
     writeConsoleLineChecked("Reading " + files[RunFile::demInput]);
     writeConsoleLineChecked("Press a key to continue...");
     pauseChecked();
-    loadProfileSet(state.surveyedDensifiedFile, state.surveyedSet, true);
-    loadProfileSet(state.demDensifiedFile, state.demSet, false);
-    analyseDemSections(state.surveyedSet, state.demSet, state.results, state.wetTables);
-    alignSurveyedSections(state.surveyedSet, state.demSet, state.results, state.wetTables);
+    loadProfileSet(state.surveyedDensifiedFile, state.surveyedSet, true, state.threads);
+    loadProfileSet(state.demDensifiedFile, state.demSet, false, state.threads);
+    analyseDemSections(state.surveyedSet, state.demSet, state.results, state.wetTables,
+                       state.threads);
+    alignSurveyedSections(state.surveyedSet, state.demSet, state.results, state.wetTables,
+                          state.threads);
     guardInputsBefore(RunFile::corrections, files, state.outputFile);
     computeOffsets(state.surveyedSet, state.results, files[RunFile::corrections], state.outputFile);
     // The result files take their paths from the configuration as it is now,

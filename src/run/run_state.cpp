@@ -21,7 +21,8 @@ RunState& createRunState() {
                           allocateZeroFilled<ProfileSet>(),
                           allocateZeroFilled<ProfileSet>(),
                           allocateZeroFilled<SectionResults>(),
-                          allocateZeroFilled<WetStationTables>()};
+                          allocateZeroFilled<WetStationTables>(),
+                          readRunThreads()};
     return state;
 }
 

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "offset/section_result.h"
+#include "parallel/run_threads.h"
 #include "run/run_config.h"
 #include "store/profile_store.h"
 #include "textio/text_file.h"
@@ -23,6 +24,7 @@ struct RunState {
     ProfileSet& demSet;
     SectionResults& results;
     WetStationTables& wetTables;
+    RunThreads threads;  // read once, at the start
 };
 
 // Zero-filled memory of the given size that is never freed; raises

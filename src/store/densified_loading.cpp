@@ -4,7 +4,6 @@
 
 #include "store/load_state.h"
 #include "store/parallel_loading.h"
-#include "textio/run_threads.h"
 
 namespace trelvane {
 
@@ -40,21 +39,21 @@ void openDensifiedFile(TextFile& file, std::string_view path) {
     checkIoResult();
 }
 
-void loadProfileSet(TextFile& file, ProfileSet& set, bool keepThalweg) {
-    loadProfileSetWith(file, set, keepThalweg, runThreadCount(),
-                       runChunkBytes(DefaultLoadChunkBytes));
-}
-
-void loadProfileSetWith(TextFile& file, ProfileSet& set, bool keepThalweg, unsigned threads,
-                        std::size_t chunkBytes) {
+void loadProfileSet(TextFile& file, ProfileSet& set, bool keepThalweg, const RunThreads& threads) {
     LoadState state;
-    if (threads < 2) {
+    if (threads.count < 2) {
         loadRecordsInOrder(file, set, keepThalweg, state, SIZE_MAX);
         return;
     }
+    const std::size_t chunkBytes = threads.chunkBytesOr(DefaultLoadChunkBytes);
     const std::size_t stretch = chunkBytes / SequentialStretchLineBytes + 1;
+    bool noted = false;
     do {
-        loadPlainRecordsInParallel(file, set, keepThalweg, state, threads, chunkBytes);
+        if (loadPlainRecordsInParallel(file, set, keepThalweg, state, threads.count, chunkBytes) &&
+            !noted) {
+            notePathOnThreads(threads, "load");
+            noted = true;
+        }
     } while (loadRecordsInOrder(file, set, keepThalweg, state, stretch));
 }
 

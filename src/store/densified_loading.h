@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "parallel/run_threads.h"
 #include "store/profile_store.h"
 #include "textio/text_file.h"
 
@@ -23,16 +24,11 @@ void openDensifiedFile(TextFile& file, std::string_view path);
 // is the section number of its first record. keepThalweg is true for the
 // surveyed set.
 //
-// With one run thread (TRELVANE_THREADS=1) every record is read in order by
-// readPointRecord. With more, the plain records of a large regular file are
-// read on threads (store/parallel_loading.h) and the others in order, from
-// exactly where the threads stopped: the set, the file's position and every
-// error are those of the reading in order.
-void loadProfileSet(TextFile& file, ProfileSet& set, bool keepThalweg);
-
-// loadProfileSet with the thread count and chunk size given, in place of
-// runThreadCount() and runChunkBytes(DefaultLoadChunkBytes).
-void loadProfileSetWith(TextFile& file, ProfileSet& set, bool keepThalweg, unsigned threads,
-                        std::size_t chunkBytes);
+// With one thread every record is read in order by readPointRecord. With
+// more, the plain records of a large regular file are read on threads
+// (store/parallel_loading.h) and the others in order, from exactly where the
+// threads stopped: the set, the file's position and every error are those of
+// the reading in order.
+void loadProfileSet(TextFile& file, ProfileSet& set, bool keepThalweg, const RunThreads& threads);
 
 }  // namespace trelvane

@@ -41,8 +41,8 @@ void storeRecord(ProfileSet& set, LoadState& state, const PointRecord& record, b
     }
 }
 
-void storeRun(ProfileSet& set, LoadState& state, int32_t sectionNumber, const ProfilePoint* points,
-              std::size_t n, bool keepThalweg) {
+void storeSectionRun(ProfileSet& set, LoadState& state, int32_t sectionNumber,
+                     const ProfilePoint* points, std::size_t n, bool keepThalweg) {
     std::size_t i = 0;
     if (n > 0 && (sectionNumber != state.previousSection || state.firstRecord)) {
         storeRecord(set, state, PointRecord{sectionNumber, points[0]}, keepThalweg);

@@ -28,7 +28,7 @@ void storeRecord(ProfileSet& set, LoadState& state, const PointRecord& record, b
 // Stores n records of one section number, one after the other, with the
 // result of n storeRecord calls: the same points, counts, levels, thalweg and
 // error at the same record. Runs that fit their section are copied in one go.
-void storeRun(ProfileSet& set, LoadState& state, int32_t sectionNumber, const ProfilePoint* points,
-              std::size_t n, bool keepThalweg);
+void storeSectionRun(ProfileSet& set, LoadState& state, int32_t sectionNumber,
+                     const ProfilePoint* points, std::size_t n, bool keepThalweg);
 
 }  // namespace trelvane

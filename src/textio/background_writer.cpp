@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace trelvane {
 
@@ -23,8 +24,14 @@ std::size_t firstLineLength(const char* bytes, std::size_t length) {
 
 }  // namespace
 
-BackgroundWriter::BackgroundWriter(TextFile& file)
-    : file_(file), fd_(file.fd), owned_{file.buffer}, thread_([this] { work(); }) {}
+BackgroundWriter::BackgroundWriter(TextFile& file, WriterHooks hooks)
+    : file_(file),
+      fd_(file.fd),
+      hooks_(std::move(hooks)),
+      owned_{file.buffer},
+      thread_(1, "writing") {
+    if (started()) thread_.submit([this] { work(); });
+}
 
 BackgroundWriter::~BackgroundWriter() {
     {
@@ -33,7 +40,7 @@ BackgroundWriter::~BackgroundWriter() {
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    thread_.waitForJobs();
     for (char* buffer : owned_) {
         if (buffer != file_.buffer) std::free(buffer);
     }
@@ -41,7 +48,7 @@ BackgroundWriter::~BackgroundWriter() {
 
 // A buffer for the file: a free one, a new one while fewer than MaxBuffers
 // exist, else the next one the writer gives back.
-char* BackgroundWriter::freeBuffer(std::unique_lock<std::mutex>& lock) {
+char* BackgroundWriter::takeFreeBuffer(std::unique_lock<std::mutex>& lock) {
     changed_.wait(lock, [this] { return !free_.empty() || owned_.size() < MaxBuffers; });
     if (!free_.empty()) {
         char* buffer = free_.back();
@@ -62,7 +69,7 @@ void BackgroundWriter::writeOutBuffer() {
         checkIoResult();
         return;
     }
-    char* next = freeBuffer(lock);
+    char* next = takeFreeBuffer(lock);
     queue_.push_back({file_.buffer, file_.position});
     file_.buffer = next;
     file_.position = 0;
@@ -86,11 +93,10 @@ void BackgroundWriter::takeFailureInto(TextFile& file) {
         file.position = firstLineLength(file.buffer, file.position);
     }
     ioResult = ioCodeFromErrno(failedErrno_, file.path);
-    failed_ = false;
 }
 
 // The loop of the file's own flushing.
-void BackgroundWriter::writeOut(const Handed& buffer) {
+void BackgroundWriter::writeOut(const HandedBuffer& buffer) {
     std::size_t written = 0;
     while (written < buffer.length) {
         ssize_t n = ::write(fd_, buffer.bytes + written, buffer.length - written);
@@ -110,7 +116,7 @@ void BackgroundWriter::work() {
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
-        Handed buffer = queue_.front();
+        HandedBuffer buffer = queue_.front();
         queue_.pop_front();
         if (failed_) {
             // Never written: of it, only the line after the failure stays.
@@ -122,7 +128,9 @@ void BackgroundWriter::work() {
         } else {
             ++writing_;
             lock.unlock();
+            if (hooks_.beforeWrite) hooks_.beforeWrite();
             writeOut(buffer);
+            if (hooks_.afterWrite) hooks_.afterWrite();
             lock.lock();
             --writing_;
         }

@@ -11,24 +11,41 @@
 // end (the line that the statement wrote), nothing later.
 //
 // Only the owning thread touches the TextFile; the writer thread touches the
-// buffers handed to it and nothing else of the run.
+// buffers handed to it and nothing else of the run. For the writer's whole
+// life the file stays open on the same descriptor and nothing else flushes
+// it. After a failure the writer is spent: the failure ends the run.
+//
+// The error report writes out only the file's current buffer, never the
+// buffers queued here. So no trap may fire on the owning thread while
+// buffers are queued: the owner keeps its traps masked while a writer lives,
+// and calls finishWrites before anything that may raise.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "parallel/worker_pool.h"
 #include "textio/text_file.h"
 
 namespace trelvane {
 
+// For tests that force an order of the two threads: run on the writer
+// thread just before and just after the write(2) calls of each buffer.
+struct WriterHooks {
+    std::function<void()> beforeWrite;
+    std::function<void()> afterWrite;
+};
+
 class BackgroundWriter {
   public:
-    explicit BackgroundWriter(TextFile& file);
+    explicit BackgroundWriter(TextFile& file, WriterHooks hooks = {});
+    // Whether it has its thread; without one, the caller writes the buffers out itself.
+    bool started() const { return thread_.workers() == 1; }
     // Waits for the writes handed over; the file keeps its buffer and position.
     ~BackgroundWriter();
     BackgroundWriter(const BackgroundWriter&) = delete;
@@ -42,21 +59,22 @@ class BackgroundWriter {
     void finishWrites();
 
   private:
-    struct Handed {
+    struct HandedBuffer {
         char* bytes;
         std::size_t length;
     };
 
     void work();
-    void writeOut(const Handed& buffer);
+    void writeOut(const HandedBuffer& buffer);
     void takeFailureInto(TextFile& file);
-    char* freeBuffer(std::unique_lock<std::mutex>& lock);
+    char* takeFreeBuffer(std::unique_lock<std::mutex>& lock);
 
     TextFile& file_;
     int fd_;
+    const WriterHooks hooks_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Handed> queue_;
+    std::deque<HandedBuffer> queue_;
     std::vector<char*> free_;
     std::vector<char*> owned_;  // every buffer, the file's first one included
     std::size_t writing_ = 0;   // buffers taken from the queue, not yet written
@@ -65,7 +83,7 @@ class BackgroundWriter {
     bool lineAfterFailureKept_ = false;
     std::string lineAfterFailure_;
     bool stopping_ = false;
-    std::thread thread_;
+    WorkerPool thread_;  // last: it stops before the rest goes
 };
 
 }  // namespace trelvane

@@ -1,5 +1,6 @@
 #include "textio/number_fields.h"
 
+#include <cfenv>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,6 @@
 namespace trelvane {
 
 namespace {
-
-constexpr unsigned char CtrlZ = 26;
 
 bool isSeparator(char c) {
     return static_cast<unsigned char>(c) <= 32;
@@ -182,6 +181,12 @@ double readReal(TextFile& file) {
     ParsedReal parsed = parseReal(takeToken(file, MaxRealTokenLength));
     if (parsed.errorPosition != 0) ioResult = CodeInvalidNumericInput;
     return parsed.value;
+}
+
+int firstTrapOfReading(int raised) {
+    if ((raised & FE_OVERFLOW) != 0) return FE_OVERFLOW;
+    if ((raised & FE_DIVBYZERO) != 0) return FE_DIVBYZERO;
+    return FE_INVALID;
 }
 
 }  // namespace trelvane

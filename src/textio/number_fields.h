@@ -33,4 +33,12 @@ void writeFixed(TextFile& file, double value, int w, int d);
 int32_t readInteger(TextFile& file);
 double readReal(TextFile& file);
 
+// Of the floating-point flags that one reading statement raised with the
+// traps masked, the one whose trap fires first when it is read again with
+// the traps on. It rests on what the readers' arithmetic (number_conversion,
+// power_of_ten) can meet: an invalid operation only on an infinity that an
+// overflow made, and never a division. A reader that divides, or makes a NaN
+// another way, must change it.
+int firstTrapOfReading(int raised);
+
 }  // namespace trelvane

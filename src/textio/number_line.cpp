@@ -19,7 +19,6 @@ constexpr int MaxFieldDigits = 15;
 constexpr uint64_t EightZeros = 0x3030'3030'3030'3030u;
 constexpr uint64_t DecimalPowers[MaxPartDigits + 1] = {1,      10,      100,      1000,     10000,
                                                        100000, 1000000, 10000000, 100000000};
-constexpr char CtrlZ = 26;
 
 static_assert(std::endian::native == std::endian::little, "digits are added up little-endian");
 

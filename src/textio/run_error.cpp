@@ -1,7 +1,5 @@
 #include "textio/run_error.h"
 
-#include <fenv.h>
-
 #include <cfloat>
 
 namespace trelvane {
@@ -34,20 +32,6 @@ void raiseDataError(std::string message, uintptr_t position) {
 double overflowingProduct(double sign) {
     volatile double largest = DBL_MAX;
     return largest * (sign < 0 ? -2.0 : 2.0);
-}
-
-}  // namespace trelvane
-
-namespace trelvane {
-
-void raiseFloatingPointException(int exception) {
-    volatile double zero = 0.0;
-    volatile double one = 1.0;
-    volatile double result = 0.0;
-    if (exception == FE_OVERFLOW) result = overflowingProduct(1.0);
-    if (exception == FE_DIVBYZERO) result = one / zero;
-    if (exception == FE_INVALID) result = zero / zero;
-    (void)result;
 }
 
 }  // namespace trelvane

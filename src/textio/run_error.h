@@ -1,18 +1,14 @@
 // The errors that end a run. Steps raise them and never catch them; the run
 // driver catches every one once, around the whole run, and turns it into the
 // three-line error report with exit status 1. Floating-point errors do not come
-// this way: the arithmetic itself traps (see run/error_report).
+// this way: the arithmetic itself traps (see run/error_report and
+// parallel/run_traps).
 #pragma once
 
-#include <cfenv>
 #include <cstdint>
 #include <string>
 
 namespace trelvane {
-
-// The floating-point exceptions that the run traps; threads that mask them
-// test these flags instead.
-constexpr int RunTraps = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 struct RunError {
     const char* kind;     // one word, shown in line 1 of the report
@@ -29,10 +25,5 @@ std::string fileErrorMessage(int32_t code);
 // Makes the arithmetic overflow, so that the floating-point overflow error of
 // the run arises at a real operation; gives +-infinity when traps are off.
 double overflowingProduct(double sign);
-
-// Makes the arithmetic raise one floating-point exception (FE_OVERFLOW,
-// FE_DIVBYZERO or FE_INVALID) at a real operation, so that where its trap is
-// enabled the run's trap report names it; with the trap off it does nothing.
-void raiseFloatingPointException(int exception);
 
 }  // namespace trelvane

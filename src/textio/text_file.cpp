@@ -29,22 +29,15 @@ TextFile* pendingOutput = nullptr;
 // the check that follows it.
 std::string ioResultMessage;
 
-// Large and page-aligned: reading from the page cache into an aligned buffer
-// is markedly faster than into one at malloc's offset for large blocks.
-constexpr std::size_t BufferSize = TextBufferSize;
-constexpr std::size_t PageSize = TextBufferAlignment;
-
 constexpr int32_t CodeInvalidFilename = 3;
 constexpr int32_t CodeFileAccessDenied = 5;
 constexpr int32_t CodeNotOpen = 103;
 constexpr int32_t CodeNotOpenForReading = 104;
 constexpr int32_t CodeNotOpenForWriting = 105;
 
-constexpr unsigned char CtrlZ = 26;
-
 void allocateBuffer(TextFile& file) {
     if (file.buffer != nullptr) return;
-    file.buffer = static_cast<char*>(std::aligned_alloc(PageSize, BufferSize));
+    file.buffer = static_cast<char*>(std::aligned_alloc(TextBufferAlignment, TextBufferSize));
     if (file.buffer == nullptr) throw std::bad_alloc();
 }
 
@@ -119,8 +112,8 @@ int peekSecondByte(TextFile& file) {
 void appendBytes(TextFile& file, const char* bytes, std::size_t n) {
     if (!isWritable(file)) return;
     while (n > 0) {
-        if (file.position == BufferSize) flushOutput(file);
-        std::size_t room = BufferSize - file.position;
+        if (file.position == TextBufferSize) flushOutput(file);
+        std::size_t room = TextBufferSize - file.position;
         std::size_t chunk = n < room ? n : room;
         std::memcpy(file.buffer + file.position, bytes, chunk);
         file.position += chunk;
@@ -271,9 +264,9 @@ bool fetchMoreInput(TextFile& file) {
         file.position = 0;
         file.length = kept;
     }
-    if (file.length == BufferSize) return true;
+    if (file.length == TextBufferSize) return true;
     for (;;) {
-        ssize_t n = ::read(file.fd, file.buffer + file.length, BufferSize - file.length);
+        ssize_t n = ::read(file.fd, file.buffer + file.length, TextBufferSize - file.length);
         if (n > 0) {
             file.length += static_cast<std::size_t>(n);
             return true;
@@ -288,12 +281,12 @@ bool fetchMoreInput(TextFile& file) {
 
 char* outputSpace(TextFile& file, std::size_t n) {
     if (!isWritable(file)) return nullptr;
-    if (BufferSize - file.position < n) flushOutput(file);
-    return n <= BufferSize ? file.buffer + file.position : nullptr;
+    if (TextBufferSize - file.position < n) flushOutput(file);
+    return n <= TextBufferSize ? file.buffer + file.position : nullptr;
 }
 
 std::size_t outputRoom(const TextFile& file) {
-    return file.mode == FileMode::writing ? BufferSize - file.position : 0;
+    return file.mode == FileMode::writing ? TextBufferSize - file.position : 0;
 }
 
 void commitLine(TextFile& file, std::size_t n) {

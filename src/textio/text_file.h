@@ -7,8 +7,8 @@
 // the code of its last failing operation.
 //
 // Reading rules that every format relies on:
-//   - the end of a file is where no byte remains or the next byte is 26 (Ctrl-Z);
-//     meeting it is never an error;
+//   - the end of a file is where no byte remains or the next byte is 26
+//     (Ctrl-Z, CtrlZ below); meeting it is never an error;
 //   - readLine on "abc\r\n" gives "abc" and leaves "\r\n" unread; a CR that is
 //     not followed by LF is dropped, so "ab\rc\n" gives "abc";
 //   - skipLine moves past the next LF, or past one Ctrl-Z.
@@ -27,10 +27,17 @@ enum class FileMode : uint8_t { closed, reading, writing };
 // The longest path the system opens; a longer one is an invalid file name.
 constexpr std::size_t MaxPathLength = 259;
 
+constexpr char CtrlZ = 26;
+
+// The system's memory page.
+constexpr std::size_t PageBytes = 4096;
+
 // Every file's buffer: TextBufferSize bytes from std::aligned_alloc with
-// TextBufferAlignment, freed with std::free.
+// TextBufferAlignment, freed with std::free. Reading from the page cache
+// into a page-aligned buffer is markedly faster than into one at malloc's
+// offset for large blocks.
 constexpr std::size_t TextBufferSize = std::size_t{1} << 20;
-constexpr std::size_t TextBufferAlignment = 4096;
+constexpr std::size_t TextBufferAlignment = PageBytes;
 
 struct NumberLineLayout;
 
@@ -81,6 +88,9 @@ void openForReading(TextFile& file, std::string_view path);  // "" is standard i
 // emptied: ioResult becomes 5, access denied, and the check's report says
 //   Output file out/thalweg.out is also an input of this run.
 // A path that does not exist yet is no input, whatever the guarded files.
+// A creation is a statement of its own, checked at once: the refusal's
+// message waits beside ioResult for that check, and would be shown with the
+// code of any other failure that came before it.
 void createForWriting(TextFile& file, std::string_view path);
 void closeFile(TextFile& file);
 

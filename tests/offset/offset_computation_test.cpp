@@ -36,8 +36,8 @@ struct Computation {
     ZeroFilled<WetStationTables> tables;
 
     void run() {
-        analyseDemSections(*surveyed, *dem, *results, *tables);
-        alignSurveyedSections(*surveyed, *dem, *results, *tables);
+        analyseDemSections(*surveyed, *dem, *results, *tables, RunThreads{});
+        alignSurveyedSections(*surveyed, *dem, *results, *tables, RunThreads{});
     }
 };
 

@@ -28,7 +28,9 @@ TEST(SectionWalk, EverySectionOnceWithAWorkerOfItsOwn) {
         constexpr int32_t n = 500;
         std::vector<int> runs(n, 0);
         std::vector<unsigned> workers(n, 0);
-        walkSectionsWith(n, threads, [&](int32_t s, unsigned worker) {
+        SectionWalk walk(n, threads);
+        EXPECT_EQ(threads, walk.workers());
+        walk.run([&](int32_t s, unsigned worker) {
             ++runs[static_cast<std::size_t>(s - 1)];
             workers[static_cast<std::size_t>(s - 1)] = worker;
         });
@@ -48,7 +50,7 @@ TEST(SectionWalk, FromTheFirstFlaggedSectionAllAgainInOrder) {
         const std::thread::id caller = std::this_thread::get_id();
         std::mutex mutex;
         std::vector<int32_t> againInOrder;
-        walkSectionsWith(60, threads, [&](int32_t s, unsigned) {
+        SectionWalk(60, threads).run([&](int32_t s, unsigned) {
             if (s == 41 || s == 17) overflow();
             std::lock_guard lock(mutex);
             if (std::this_thread::get_id() == caller) againInOrder.push_back(s);
@@ -60,10 +62,55 @@ TEST(SectionWalk, FromTheFirstFlaggedSectionAllAgainInOrder) {
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+struct StepFailure {
+    int32_t section;
+};
+
+std::vector<int32_t> sectionsFromTo(int32_t from, int32_t to) {
+    std::vector<int32_t> sections;
+    for (int32_t s = from; s <= to; ++s) sections.push_back(s);
+    return sections;
+}
+
+// A step that throws on a worker throws on the calling thread, and it is the
+// first such section in order, whichever worker met its failure first, what
+// it threw carried over rather than thrown again. A flag raised before it
+// makes the calling thread go through the steps again from there.
+TEST(SectionWalk, WhatAStepThrowsComesToTheCallerInOrder) {
+    struct Case {
+        const char* name;
+        int32_t overflowing;  // 0: none
+        std::vector<int32_t> onThreadsFromCaller;
+    } cases[] = {{"two throwing sections", 0, {}},
+                 {"a flag before them", 5, sectionsFromTo(5, 11)}};
+    for (const Case& c : cases) {
+        for (unsigned threads : {1u, 2u, 8u}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " threads");
+            const std::thread::id caller = std::this_thread::get_id();
+            std::mutex mutex;
+            std::vector<int32_t> fromCaller;
+            int32_t thrown = 0;
+            try {
+                SectionWalk(60, threads).run([&](int32_t s, unsigned) {
+                    if (s == c.overflowing) overflow();
+                    if (s == 40 || s == 12) throw StepFailure{s};
+                    std::lock_guard lock(mutex);
+                    if (std::this_thread::get_id() == caller) fromCaller.push_back(s);
+                });
+            } catch (const StepFailure& failure) {
+                thrown = failure.section;
+            }
+            EXPECT_EQ(12, thrown);
+            EXPECT_EQ(threads == 1 ? sectionsFromTo(1, 11) : c.onThreadsFromCaller, fromCaller);
+        }
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 void walkWithTwoOverflows() {
     prepareErrorReports("trelvane");
     const std::thread::id caller = std::this_thread::get_id();
-    walkSectionsWith(60, 4, [&](int32_t s, unsigned) {
+    SectionWalk(60, 4).run([&](int32_t s, unsigned) {
         if (s != 23 && s != 9) return;
         if (std::this_thread::get_id() == caller) std::fprintf(stderr, "trap at %d\n", s);
         overflow();

@@ -22,7 +22,7 @@ std::string densify(const std::string& input) {
     folder.write("in.txt", input);
     TextFile output;
     densifyPointFile((folder.path() / "in.txt").string(), (folder.path() / "out.txt").string(),
-                     output);
+                     output, RunThreads{});
     EXPECT_EQ(FileMode::closed, output.mode);
     return folder.read("out.txt");
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstring>
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -27,12 +27,6 @@ std::vector<PointRecord> someRecords(int count) {
               (i % 7) * 2.5, 19.0 + static_cast<double>(random() % 200) * 0.01}});
     }
     return records;
-}
-
-// The position behind the first LF at or after `from`.
-std::size_t lineEnd(const std::vector<char>& text, std::size_t from) {
-    const void* lineFeed = std::memchr(text.data() + from, '\n', text.size() - from);
-    return static_cast<std::size_t>(static_cast<const char*>(lineFeed) - text.data()) + 1;
 }
 
 std::size_t sizeOf(const std::string& path) {
@@ -67,14 +61,15 @@ TEST(DensifyChunks, ComposedChunkIsTheRecordByRecordOutput) {
     EXPECT_EQ(0, fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT & ~FE_UNDERFLOW));
 }
 
-// Copied in pieces that end anywhere between records, the composed records
-// reach the file at the same moments as when the records are written one by
-// one: after each piece the file has the size it has after the same record.
-// Headers of 1 to 47 bytes put the end of the buffer at every place of a record.
+// Copied in pieces of whole segments, as the composers make them, the
+// composed records reach the file at the same moments as when the plain
+// writer writes them record by record: after each piece the file has the size
+// it has after the same segments. Headers of 1 to 47 bytes put the end of the
+// buffer at every place of a record.
 TEST(DensifyChunks, AppendedPiecesAreWrittenOutBeforeTheSameRecords) {
     std::vector<PointRecord> records = someRecords(2400);  // about 2.2 MB densified
     std::mt19937 random(7);
-    std::vector<char> text(MaxStepBytes);
+    std::vector<char> text(20 * MaxStepBytes);
     for (std::size_t header = 1; header <= 47; ++header) {
         SCOPED_TRACE(header);
         TempFolder folder;
@@ -86,25 +81,18 @@ TEST(DensifyChunks, AppendedPiecesAreWrittenOutBeforeTheSameRecords) {
         createForWriting(pieces, piecesPath);
         writeText(plain, std::string(header - 1, 'h') + "\n");
         writeText(pieces, std::string(header - 1, 'h') + "\n");
-        PointRecordMemos memos;
-        for (std::size_t i = 0; i + 1 < records.size(); ++i) {
-            // Pieces of whole records: steps of a segment, or all 20.
-            std::size_t length = formatSteps(records[i], records[i + 1], text.data(), memos);
-            for (std::size_t from = 0, to = 0; from < length; from = to) {
-                for (std::size_t n = 2 + random() % 19; n > 0 && to < length; --n) {
-                    to = lineEnd(text, to);
-                }
-                appendComposedRecords(pieces, text.data() + from, to - from, nullptr);
-                // The plain writer's own rule, record by record: room for the
-                // largest record, else the buffer is written out first.
-                for (std::size_t at = from; at < to;) {
-                    std::size_t n = lineEnd(text, at) - at;
-                    std::memcpy(outputSpace(plain, MaxPointRecordBytes), text.data() + at, n);
-                    commitLine(plain, n);
-                    at += n;
-                }
-                ASSERT_EQ(sizeOf(plainPath), sizeOf(piecesPath)) << "record " << i;
+        PointRecordMemos plainMemos;
+        PointRecordMemos composedMemos;
+        for (std::size_t from = 0, to = 0; from + 1 < records.size(); from = to) {
+            to = std::min(from + 1 + random() % 20, records.size() - 1);
+            std::size_t length = 0;
+            for (std::size_t i = from; i < to; ++i) {
+                writeStepsChecked(plain, records[i], records[i + 1], plainMemos);
+                length +=
+                    formatSteps(records[i], records[i + 1], text.data() + length, composedMemos);
             }
+            appendComposedRecords(pieces, text.data(), length, nullptr);
+            ASSERT_EQ(sizeOf(plainPath), sizeOf(piecesPath)) << "segments " << from << ".." << to;
         }
         ASSERT_GT(sizeOf(plainPath), 0u);  // written out once at least
         closeFile(plain);

@@ -37,7 +37,7 @@ TEST(DensifiedRecordCount, IsWhatTheDensifierWrites) {
         folder.write("in.txt", c.input);
         TextFile output;
         std::string in = (folder.path() / "in.txt").string();
-        densifyPointFile(in, (folder.path() / "out.txt").string(), output);
+        densifyPointFile(in, (folder.path() / "out.txt").string(), output, RunThreads{});
         std::string densified = folder.read("out.txt");
         int64_t records = std::count(densified.begin(), densified.end(), '\n') - 1;
         EXPECT_EQ(records, densifiedRecordCount(in));

@@ -61,8 +61,8 @@ struct FourSections {
         for (int32_t s = 1; s <= 3; ++s) fill(*dem, s, {{0, 5}, {5, 2}, {10, 5}}, false);
         surveyed->sectionCount = 4;
         dem->sectionCount = 4;
-        analyseDemSections(*surveyed, *dem, *results, *tables);
-        alignSurveyedSections(*surveyed, *dem, *results, *tables);
+        analyseDemSections(*surveyed, *dem, *results, *tables, RunThreads{});
+        alignSurveyedSections(*surveyed, *dem, *results, *tables, RunThreads{});
         visitRunStore(RunStore{*surveyed, *dem, *results, *tables},
                       reportSectionVisitor(sections, DiagnosisTolerances{}));
     }

@@ -51,8 +51,8 @@ struct Sections {
     std::vector<SectionDiagnosis> diagnose(int32_t count) {
         surveyed->sectionCount = count;
         dem->sectionCount = count;
-        analyseDemSections(*surveyed, *dem, *results, *tables);
-        alignSurveyedSections(*surveyed, *dem, *results, *tables);
+        analyseDemSections(*surveyed, *dem, *results, *tables, RunThreads{});
+        alignSurveyedSections(*surveyed, *dem, *results, *tables, RunThreads{});
         return diagnoseSections(*surveyed, *dem, *results);
     }
 };
@@ -233,8 +233,8 @@ TEST(SectionDiagnosis, SurveyedSectionsBeyondTheDemCountHaveNoOffset) {
     fill(*s.surveyed, 2, DemChannel, true);
     s.surveyed->sectionCount = 2;
     s.dem->sectionCount = 1;
-    analyseDemSections(*s.surveyed, *s.dem, *s.results, *s.tables);
-    alignSurveyedSections(*s.surveyed, *s.dem, *s.results, *s.tables);
+    analyseDemSections(*s.surveyed, *s.dem, *s.results, *s.tables, RunThreads{});
+    alignSurveyedSections(*s.surveyed, *s.dem, *s.results, *s.tables, RunThreads{});
     std::vector<SectionDiagnosis> d = diagnoseSections(*s.surveyed, *s.dem, *s.results);
     ASSERT_EQ(2u, d.size());
     EXPECT_TRUE(d[0].hasOffset);

@@ -4,7 +4,8 @@
 // chunk edges on every record, so that they fall inside sections, on section
 // changes, on a failing record, beside a Ctrl-Z, a lone CR, a record spread
 // over two lines and the last record; the inputs are large enough that the
-// densified files are written out in several buffers.
+// densified files are written out in several buffers. Each run on threads is
+// also seen to have done its work there, step by step.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,6 +69,9 @@ std::string insertedBefore(const Records& records, std::size_t i, const std::str
 struct ParallelCase {
     const char* name;
     const char* outcome;  // line 2 of the report; empty for a complete run
+    // The steps that work on threads before the run ends: with tiny chunks,
+    // every step whose files or sections hold more than a few records.
+    const char* pathsOnThreads;
     std::function<std::string()> surveyed;
     std::function<std::string()> dem;
     std::function<long()> fileSizeLimit = [] { return 0L; };
@@ -79,15 +83,20 @@ std::string rejectedAfterTheFirstWrite() {
 
 long firstWriteEnd();
 
+const char* const AllSteps = "densify\ndensify\nload\nload\nwalk\nwalk\nwalk\n";
+const char* const SurveyedDensified = "densify\n";
+const char* const BothDensified = "densify\ndensify\n";
+
 const ParallelCase Cases[] = {
-    {"CompleteRun", "", [] { return pointFile(Surveyed); }, [] { return pointFile(Dem); }},
-    // The records behind the Ctrl-Z are never densified.
-    {"CtrlZInsideASection", "", [] { return insertedBefore(Surveyed, 1501, "\x1a"); },
+    {"CompleteRun", "", AllSteps, [] { return pointFile(Surveyed); },
      [] { return pointFile(Dem); }},
-    {"CtrlZOnASectionChange", "Invalid floating point operation.",
+    // The records behind the Ctrl-Z are never densified.
+    {"CtrlZInsideASection", "", AllSteps, [] { return insertedBefore(Surveyed, 1501, "\x1a"); },
+     [] { return pointFile(Dem); }},
+    {"CtrlZOnASectionChange", "Invalid floating point operation.", AllSteps,
      [] { return pointFile(Surveyed); }, [] { return insertedBefore(Dem, 1600, "\x1a"); }},
     // A CR without its LF separates numbers like a blank.
-    {"LoneCRsBetweenRecords", "",
+    {"LoneCRsBetweenRecords", "", AllSteps,
      [] {
          std::string file = pointFile(Surveyed);
          for (std::size_t at = 0; (at = file.find("\r\n1 ", at + 1)) != std::string::npos;) {
@@ -96,7 +105,7 @@ const ParallelCase Cases[] = {
          return file;
      },
      [] { return pointFile(Dem); }},
-    {"RecordSpreadOverTwoLines", "",
+    {"RecordSpreadOverTwoLines", "", AllSteps,
      [] {
          Records records = Surveyed;
          records[1200].replace(records[1200].find(' '), 1, "\r\n");
@@ -104,37 +113,37 @@ const ParallelCase Cases[] = {
          return pointFile(records);
      },
      [] { return pointFile(Dem); }},
-    {"LastRecordWithoutALineEnd", "", [] { return pointFile(Surveyed); },
+    {"LastRecordWithoutALineEnd", "", AllSteps, [] { return pointFile(Surveyed); },
      [] {
          std::string file = pointFile(Dem);
          return file.substr(0, file.size() - 2);
      }},
-    {"BlankLineAfterTheLastRecord", "", [] { return pointFile(Surveyed) + "\r\n"; },
+    {"BlankLineAfterTheLastRecord", "", AllSteps, [] { return pointFile(Surveyed) + "\r\n"; },
      [] { return pointFile(Dem) + "  "; }},
-    {"EverySectionOfOnePoint", "Invalid floating point operation.",
+    {"EverySectionOfOnePoint", "Invalid floating point operation.", AllSteps,
      [] {
          Records records = riverRecords(2000, 1, 0);
          return pointFile(Records(records.begin(), records.begin() + 1999)) + "1 0 0 0 0\r\n";
      },
      [] { return pointFile(Dem); }},
-    {"RejectedTokenLateInTheSurveyedFile", "Invalid numeric input.",
+    {"RejectedTokenLateInTheSurveyedFile", "Invalid numeric input.", SurveyedDensified,
      [] { return pointFile(with(Surveyed, 2201, "5 548015.5 617055.5 1,5 19.5")); },
      [] { return pointFile(Dem); }},
-    {"RejectedTokenOnASectionChange", "Invalid numeric input.",
+    {"RejectedTokenOnASectionChange", "Invalid numeric input.", SurveyedDensified,
      [] { return pointFile(with(Surveyed, 1600, "20.0 548015.5 617055.5 1 19.5")); },
      [] { return pointFile(Dem); }},
-    {"RejectedTokenLateInTheDemFile", "Invalid numeric input.", [] { return pointFile(Surveyed); },
-     [] { return pointFile(with(Dem, 2000, "10 x 0 0 0")); }},
-    {"RejectedFirstRecord", "Invalid numeric input.",
+    {"RejectedTokenLateInTheDemFile", "Invalid numeric input.", BothDensified,
+     [] { return pointFile(Surveyed); }, [] { return pointFile(with(Dem, 2000, "10 x 0 0 0")); }},
+    {"RejectedFirstRecord", "Invalid numeric input.", SurveyedDensified,
      [] { return pointFile(with(Surveyed, 0, "60 1e 0 0 0")); }, [] { return pointFile(Dem); }},
-    {"RejectedLastRecord", "Invalid numeric input.", [] { return pointFile(Surveyed); },
-     [] { return pointFile(with(Dem, 2399, "1 0 0 0 -")); }},
+    {"RejectedLastRecord", "Invalid numeric input.", BothDensified,
+     [] { return pointFile(Surveyed); }, [] { return pointFile(with(Dem, 2399, "1 0 0 0 -")); }},
     // The conversion of a token traps while it is read.
-    {"TokenBeyondTheDoubleRange", "Floating point overflow.",
+    {"TokenBeyondTheDoubleRange", "Floating point overflow.", SurveyedDensified,
      [] { return pointFile(with(Surveyed, 1777, "16 548015.5 1e400 0 19.5")); },
      [] { return pointFile(Dem); }},
     // The segment's arithmetic traps: its delta, then a step of it, overflows.
-    {"DeltaOverflowsInASegment", "Floating point overflow.",
+    {"DeltaOverflowsInASegment", "Floating point overflow.", SurveyedDensified,
      [] {
          Records records = Surveyed;
          records[1900] = "13 1e308 0 0 0";
@@ -142,7 +151,8 @@ const ParallelCase Cases[] = {
          return pointFile(records);
      },
      [] { return pointFile(Dem); }},
-    {"StepOverflowsInASegment", "Floating point overflow.", [] { return pointFile(Surveyed); },
+    {"StepOverflowsInASegment", "Floating point overflow.", BothDensified,
+     [] { return pointFile(Surveyed); },
      [] {
          Records records = Dem;
          records[2100] = "8 0 0 0 1e308";
@@ -152,11 +162,11 @@ const ParallelCase Cases[] = {
     // A file that can grow no further fails the first write of its buffer when
     // the limit stops one byte short of its end, and else the run reads on to
     // the rejected token: the parallel run must write the same pieces.
-    {"FileFullInTheFirstWrite", "I/O error 27.", rejectedAfterTheFirstWrite,
+    {"FileFullInTheFirstWrite", "I/O error 27.", SurveyedDensified, rejectedAfterTheFirstWrite,
      [] { return pointFile(Dem); }, [] { return firstWriteEnd() - 1; }},
-    {"FileFullJustAfterTheFirstWrite", "Invalid numeric input.", rejectedAfterTheFirstWrite,
-     [] { return pointFile(Dem); }, firstWriteEnd},
-    {"HeaderOnly", "", [] { return std::string("CS X Y Station Z\r\n"); },
+    {"FileFullJustAfterTheFirstWrite", "Invalid numeric input.", SurveyedDensified,
+     rejectedAfterTheFirstWrite, [] { return pointFile(Dem); }, firstWriteEnd},
+    {"HeaderOnly", "", "densify\nload\nwalk\n", [] { return std::string("CS X Y Station Z\r\n"); },
      [] { return pointFile(Dem); }},
 };
 
@@ -164,32 +174,16 @@ void PrintTo(const ParallelCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-struct RunResult {
-    ProgramResult program;
-    std::map<std::string, std::string> files;
-};
-
-// The report's line 1 ends with a code address, which may differ between two
-// builds of one path and between the two paths; its kind and everything else
-// must not.
-std::string withoutCodeAddress(std::string text) {
-    std::size_t at = text.find(" at ");
-    if (at != std::string::npos && text.compare(0, 10, "Exception ") == 0) {
-        text.replace(at + 4, 16, "<address>");
-    }
-    return text;
-}
-
-RunResult runCase(const ParallelCase& c, RunOptions options) {
-    options.fileSizeLimit = c.fileSizeLimit();
-    TempFolder folder;
-    folder.write("Trelvane.txt", runConfig("in/", "out/", "s.txt", "d.txt"));
-    folder.write("in/s.txt", c.surveyed());
-    folder.write("in/d.txt", c.dem());
-    folder.write("out/.keep", "");
-    RunResult result{runTrelvane(folder, options), {}};
-    for (const std::string& name : folder.files()) result.files[name] = folder.read(name);
-    return result;
+testing::FolderCase folderCase(const ParallelCase& c) {
+    testing::FolderCase folderCase;
+    folderCase.writeInputs = [&c](const TempFolder& folder) {
+        folder.write("Trelvane.txt", runConfig("in/", "out/", "s.txt", "d.txt"));
+        folder.write("in/s.txt", c.surveyed());
+        folder.write("in/d.txt", c.dem());
+        folder.write("out/.keep", "");
+    };
+    folderCase.options.fileSizeLimit = c.fileSizeLimit();
+    return folderCase;
 }
 
 // Where the sequential run's first write of the surveyed densified file ends:
@@ -197,13 +191,12 @@ RunResult runCase(const ParallelCase& c, RunOptions options) {
 // instead of failing that write.
 long firstWriteEnd() {
     static const long end = [] {
-        ParallelCase probe{"probe", "", rejectedAfterTheFirstWrite, [] { return pointFile(Dem); }};
-        RunOptions options;
-        options.environment = testing::threadSettings().front().environment;
+        ParallelCase probe{"probe", "", "", rejectedAfterTheFirstWrite,
+                           [] { return pointFile(Dem); }};
         auto readsOn = [&](long limit) {
             probe.fileSizeLimit = [limit] { return limit; };
-            return runCase(probe, options).program.standardError.find("Invalid numeric input") !=
-                   std::string::npos;
+            return runFolderCase(folderCase(probe), testing::threadSettings().front())
+                       .program.standardError.find("Invalid numeric input") != std::string::npos;
         };
         long low = 1;         // fails the write
         long high = 4 << 20;  // reads on
@@ -218,45 +211,33 @@ long firstWriteEnd() {
     return end;
 }
 
-void expectSameRun(const RunResult& sequential, const RunResult& parallel) {
-    EXPECT_EQ(sequential.program.exitStatus, parallel.program.exitStatus);
-    EXPECT_EQ(sequential.program.standardOutput, parallel.program.standardOutput);
-    EXPECT_EQ(withoutCodeAddress(sequential.program.standardError),
-              withoutCodeAddress(parallel.program.standardError));
-    ASSERT_EQ(sequential.files.size(), parallel.files.size());
-    for (const auto& [name, bytes] : sequential.files) {
-        ASSERT_EQ(1u, parallel.files.count(name)) << name;
-        // Not EXPECT_EQ: a diff of two megabytes says less than the name.
-        EXPECT_TRUE(bytes == parallel.files.at(name)) << name << " differs";
-    }
-}
-
 class ParallelRunTest : public ::testing::TestWithParam<ParallelCase> {};
 
 TEST_P(ParallelRunTest, GivesTheSequentialRunByteForByte) {
     const ParallelCase& c = GetParam();
-    RunOptions sequentialOptions;
-    sequentialOptions.environment = testing::threadSettings().front().environment;
-    RunResult sequential = runCase(c, sequentialOptions);
+    std::vector<testing::ThreadSetting> settings = testing::threadSettings();
+    // Chunks of ten records, and the default chunk size.
+    settings.push_back({"FourThreadsChunksOfTenRecords",
+                        {{"TRELVANE_THREADS", "4"}, {"TRELVANE_CHUNK_BYTES", "9000"}}});
+    settings.push_back(
+        {"FourThreadsDefaultChunks", {{"TRELVANE_THREADS", "4"}, {"TRELVANE_CHUNK_BYTES", ""}}});
+    testing::FolderRun sequential = expectEverySettingGivesTheSequentialRun(
+        folderCase(c), settings, [&](const testing::ThreadSetting& setting) -> std::string {
+            if (setting.environment.at("TRELVANE_THREADS") == "1") return "";
+            // With chunks of 128 KiB the surveyed file of 2000 records is too
+            // small for the loading, and its sections for the alignment.
+            bool defaultChunks = setting.environment.at("TRELVANE_CHUNK_BYTES").empty();
+            if (defaultChunks && std::string(c.name) == "EverySectionOfOnePoint") {
+                return "densify\ndensify\nload\nwalk\n";
+            }
+            return c.pathsOnThreads;
+        });
     // The case is what its name says: it completes, or stops with its report.
     if (*c.outcome == '\0') {
         EXPECT_EQ(0, sequential.program.exitStatus) << sequential.program.standardError;
     } else {
         std::string report = sequential.program.standardError;
         EXPECT_EQ(std::string(c.outcome) + "\r\n\r\n", report.substr(report.find("\r\n") + 2));
-    }
-    for (const testing::ThreadSetting& setting : testing::threadSettings()) {
-        SCOPED_TRACE(setting.name);
-        RunOptions options;
-        options.environment = setting.environment;
-        expectSameRun(sequential, runCase(c, options));
-    }
-    // Chunks of ten records, and the default chunk size.
-    for (const char* chunkBytes : {"9000", ""}) {
-        SCOPED_TRACE(chunkBytes);
-        RunOptions options;
-        options.environment = {{"TRELVANE_THREADS", "4"}, {"TRELVANE_CHUNK_BYTES", chunkBytes}};
-        expectSameRun(sequential, runCase(c, options));
     }
 }
 

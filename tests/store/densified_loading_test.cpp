@@ -18,7 +18,7 @@ void load(const std::string& bytes, ProfileSet& set, bool keepThalweg) {
     folder.write("densified.out", bytes);
     TextFile file;
     openDensifiedFile(file, (folder.path() / "densified.out").string());
-    loadProfileSet(file, set, keepThalweg);
+    loadProfileSet(file, set, keepThalweg, readRunThreads());
     EXPECT_TRUE(atEndOfFile(file));
     EXPECT_EQ(FileMode::reading, file.mode);
 }

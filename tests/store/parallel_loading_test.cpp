@@ -61,7 +61,7 @@ Outcome load(const std::string& path, ProfileSet& set, unsigned threads, std::si
     openDensifiedFile(file, path);
     Outcome outcome;
     try {
-        loadProfileSetWith(file, set, true, threads, chunkBytes);
+        loadProfileSet(file, set, true, RunThreads{threads, chunkBytes, ""});
         outcome.atEnd = atEndOfFile(file);
     } catch (const RunError& error) {
         outcome.error = std::string(error.kind) + ": " + error.message;
