@@ -8,13 +8,22 @@ from qgis.core import (
     QgsProcessingOutputFile,
     QgsProcessingOutputFolder,
     QgsProcessingOutputHtml,
+    QgsProcessingOutputRasterLayer,
     QgsProcessingOutputVectorLayer,
+    QgsProcessingParameterCrs,
     QgsProcessingParameterFile,
     QgsProcessingParameterFolderDestination,
+    QgsProcessingParameterRasterLayer,
 )
 
 from . import inputs, steps
-from .result_layers import LAYER_OUTPUTS, REPORT_LAYERS, load_on_completion
+from .result_layers import (
+    LAYER_OUTPUTS,
+    REPORT_LAYERS,
+    load_burned_dem,
+    load_on_completion,
+    run_group,
+)
 
 HELP_URL = "https://localhost/trelvane#using-trelvane-from-qgis"
 
@@ -86,6 +95,11 @@ class TrelvaneAlgorithm(QgsProcessingAlgorithm):
         for name in REPORT_LAYERS:
             self.addOutput(QgsProcessingOutputVectorLayer(LAYER_OUTPUTS[name], name))
 
+    def add_burn_outputs(self):
+        self.addOutput(QgsProcessingOutputRasterLayer("BURNED_DEM", "Burned DEM"))
+        self.addOutput(QgsProcessingOutputFile("BURN_GPKG", "Burn layers (GeoPackage)"))
+        self.addOutput(QgsProcessingOutputFile("CONDITIONED_CSV", "Burned terrain along the sections"))
+
 
 def prepare_results(folder):
     return {
@@ -104,15 +118,25 @@ def run_results(folder):
     }
 
 
-def report_results(folder, context):
+def report_results(folder, context, group):
     gpkg = steps.run_output(folder, "report.gpkg")
     results = {
         "REPORT_HTML": steps.run_output(folder, "report.html"),
         "REPORT_GPKG": gpkg,
         "SECTIONS_CSV": steps.run_output(folder, "sections.csv"),
     }
-    results.update(load_on_completion(context, folder, gpkg))
+    results.update(load_on_completion(context, group, gpkg))
     return results
+
+
+def burn_results(folder, context, group):
+    burned = steps.run_output(folder, "dem_burned.tif")
+    load_burned_dem(context, group, burned)
+    return {
+        "BURNED_DEM": burned,
+        "BURN_GPKG": steps.run_output(folder, "burn.gpkg"),
+        "CONDITIONED_CSV": steps.run_output(folder, "conditioned_sections.csv"),
+    }
 
 
 class PrepareAlgorithm(TrelvaneAlgorithm):
@@ -186,26 +210,65 @@ class ReportAlgorithm(TrelvaneAlgorithm):
         (program,) = steps.programs("trelvane-report")
         folder = self.run_folder(parameters, context)
         steps.report(program, folder, inputs.crs_authid(self, parameters, context), feedback)
-        return report_results(folder, context)
+        return report_results(folder, context, run_group(folder))
+
+
+class BurnAlgorithm(TrelvaneAlgorithm):
+    NAME = "burn"
+    TITLE = "Burn the surveyed channel into the DEM"
+    HELP = (
+        "Runs trelvane-burn in a run folder after trelvane: writes out/dem_burned.tif, the DEM "
+        "with the channel that the surveyed sections show put into it between the first and "
+        "the last section (or, in slot mode, the run's missing area as a rectangular channel), "
+        "with out/burn.gpkg and out/conditioned_sections.csv beside it. The burned DEM is "
+        "loaded in the run's group."
+    )
+
+    def initAlgorithm(self, config=None):  # noqa: N802
+        self.add_run_folder()
+        self.addParameter(QgsProcessingParameterRasterLayer("DEM", "DEM to burn into (a raster file)"))
+        inputs.add_burn_parameters(self)
+        self.addParameter(
+            QgsProcessingParameterCrs(
+                "CRS", "CRS of the run's coordinates (default: crs.wkt of the folder)", optional=True
+            )
+        )
+        self.add_burn_outputs()
+
+    def problems(self, parameters, context):
+        problem = inputs.crs_problem(self, parameters, context)
+        return inputs.dem_problems(self, parameters, context) + ([problem] if problem else [])
+
+    def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
+        (program,) = steps.programs("trelvane-burn")
+        folder = self.run_folder(parameters, context)
+        dem = inputs.dem_path(self, parameters, context)
+        options = inputs.burn_options(self, parameters, context)
+        crs = inputs.crs_authid(self, parameters, context)
+        steps.burn(program, folder, dem, options, crs, feedback)
+        return burn_results(folder, context, run_group(folder))
 
 
 class FullAlgorithm(TrelvaneAlgorithm):
     NAME = "full"
-    TITLE = "Survey and DEM to report (prepare, run, report)"
+    TITLE = "Survey and DEM to report and burned DEM (prepare, run, report, burn)"
     HELP = (
         "The whole flow in one: Prepare the run folder from the survey and the DEM, run "
-        "trelvane in it, and report on the run. The report's five layers are loaded in a group "
-        "named after the run folder, styled as report.html draws them, and report.html is "
-        "given as the HTML result."
+        "trelvane in it, report on the run, and burn the surveyed channel into the DEM. The "
+        "report's five layers and the burned DEM are loaded in a group named after the run "
+        "folder, the layers styled as report.html draws them, and report.html is given as the "
+        "HTML result."
     )
 
     def initAlgorithm(self, config=None):  # noqa: N802
         inputs.add_prepare_parameters(self)
         inputs.add_crs_parameter(self)
+        inputs.add_burn_parameters(self)
         self.addParameter(QgsProcessingParameterFolderDestination("OUTPUT_FOLDER", "Run folder"))
         self.add_prepare_outputs()
         self.add_run_outputs()
         self.add_report_outputs()
+        self.add_burn_outputs()
 
     def problems(self, parameters, context):
         problems = inputs.prepare_problems(self, parameters, context)
@@ -213,20 +276,27 @@ class FullAlgorithm(TrelvaneAlgorithm):
         return problems + ([problem] if problem else [])
 
     def processAlgorithm(self, parameters, context, feedback):  # noqa: N802
-        prepare, run, report = steps.programs("trelvane-prepare", "trelvane", "trelvane-report")
+        prepare, run, report, burn = steps.programs(
+            "trelvane-prepare", "trelvane", "trelvane-report", "trelvane-burn"
+        )
         folder = self.output_folder(parameters, context)
         crs = inputs.crs_authid(self, parameters, context)
-        stepped = QgsProcessingMultiStepFeedback(3, feedback)
+        stepped = QgsProcessingMultiStepFeedback(4, feedback)
         options = inputs.prepare_options(self, parameters, context, stepped)
         steps.prepare(prepare, options, folder, stepped)
         stepped.setCurrentStep(1)
         steps.run(run, folder, stepped)
         stepped.setCurrentStep(2)
         steps.report(report, folder, crs, stepped)
+        stepped.setCurrentStep(3)
+        dem = inputs.dem_path(self, parameters, context)
+        steps.burn(burn, folder, dem, inputs.burn_options(self, parameters, context), "", stepped)
+        group = run_group(folder)
         results = prepare_results(folder)
         results.update(run_results(folder))
-        results.update(report_results(folder, context))
+        results.update(report_results(folder, context, group))
+        results.update(burn_results(folder, context, group))
         return results
 
 
-ALGORITHMS = (PrepareAlgorithm, RunAlgorithm, ReportAlgorithm, FullAlgorithm)
+ALGORITHMS = (PrepareAlgorithm, RunAlgorithm, ReportAlgorithm, BurnAlgorithm, FullAlgorithm)

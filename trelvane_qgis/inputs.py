@@ -10,9 +10,11 @@ from qgis.core import (
     QgsProcessingParameterBoolean,
     QgsProcessingParameterCrs,
     QgsProcessingParameterDistance,
+    QgsProcessingParameterEnum,
     QgsProcessingParameterFeatureSource,
     QgsProcessingParameterField,
     QgsProcessingParameterFile,
+    QgsProcessingParameterNumber,
     QgsProcessingParameterRasterLayer,
     QgsProviderRegistry,
 )
@@ -166,10 +168,75 @@ def prepare_problems(algorithm, parameters, context):
         problem = _vector_problem(algorithm, parameters, name, context, what)
         if problem:
             problems.append(problem)
-    problem = _dem_problem(algorithm.parameterAsRasterLayer(parameters, "DEM", context))
+    return problems + dem_problems(algorithm, parameters, context)
+
+
+BURN_MODES = ["survey", "slot"]
+
+
+def add_burn_parameters(algorithm):
+    add = algorithm.addParameter
+    add(
+        QgsProcessingParameterEnum(
+            "MODE",
+            "Burn: the surveyed bed (survey) or the run's slot (slot)",
+            BURN_MODES,
+            defaultValue=0,
+        )
+    )
+    add(
+        QgsProcessingParameterNumber(
+            "WATER_TOLERANCE",
+            "Metres above the DEM's lowest level that still count as water (default 0.05)",
+            QgsProcessingParameterNumber.Double,
+            minValue=0,
+            optional=True,
+        )
+    )
+    add(
+        QgsProcessingParameterDistance(
+            "EXTEND_ENDS",
+            "Carry the end sections' shape further by",
+            defaultValue=0,
+            parentParameterName="DEM",
+            minValue=0,
+        )
+    )
+    add(
+        QgsProcessingParameterBoolean(
+            "FILL_NODATA", "Give nodata cells between burned sections the surveyed level", False
+        )
+    )
+
+
+def burn_options(algorithm, parameters, context):
+    """The options of trelvane-burn but --dem and --crs."""
+    options = []
+    mode = BURN_MODES[algorithm.parameterAsEnum(parameters, "MODE", context)]
+    if mode != "survey":
+        options += ["--mode", mode]
+    if _given(parameters, "WATER_TOLERANCE"):
+        tolerance = algorithm.parameterAsDouble(parameters, "WATER_TOLERANCE", context)
+        options += ["--water-tolerance", repr(tolerance)]
+    extend = algorithm.parameterAsDouble(parameters, "EXTEND_ENDS", context)
+    if extend != 0:
+        options += ["--extend-ends", repr(extend)]
+    if algorithm.parameterAsBool(parameters, "FILL_NODATA", context):
+        options.append("--fill-nodata")
+    return options
+
+
+def dem_path(algorithm, parameters, context):
+    dem = algorithm.parameterAsRasterLayer(parameters, "DEM", context)
+    problem = _dem_problem(dem)
     if problem:
-        problems.append(problem)
-    return problems
+        raise QgsProcessingException(problem)
+    return dem.source()
+
+
+def dem_problems(algorithm, parameters, context):
+    problem = _dem_problem(algorithm.parameterAsRasterLayer(parameters, "DEM", context))
+    return [problem] if problem else []
 
 
 def crs_problem(algorithm, parameters, context):
@@ -203,11 +270,7 @@ def prepare_options(algorithm, parameters, context, feedback):
         field = _field(algorithm, parameters, name, context)
         if field:
             options += [option, field]
-    dem = algorithm.parameterAsRasterLayer(parameters, "DEM", context)
-    problem = _dem_problem(dem)
-    if problem:
-        raise QgsProcessingException(problem)
-    options += ["--dem", dem.source()]
+    options += ["--dem", dem_path(algorithm, parameters, context)]
     band = algorithm.parameterAsInt(parameters, "BAND", context) or 1
     if band != 1:
         options += ["--band", str(band)]

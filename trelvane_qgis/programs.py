@@ -10,7 +10,7 @@ from processing.core.ProcessingConfig import ProcessingConfig
 
 PROVIDER_NAME = "Trelvane"
 FOLDER_SETTING = "TRELVANE_FOLDER"
-FOLDER_SETTING_TITLE = "trelvane folder (holding trelvane, trelvane-prepare and trelvane-report)"
+FOLDER_SETTING_TITLE = "trelvane folder (holding trelvane and its GIS programs)"
 
 
 def configured_folder():

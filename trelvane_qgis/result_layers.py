@@ -6,11 +6,14 @@ import os
 from qgis.core import (
     QgsProcessingContext,
     QgsProcessingLayerPostProcessorInterface,
+    QgsProcessingUtils,
 )
 
 # From the top of the group down, so that the points and the thalweg are
-# drawn over the profiles, and the slots' bands under them.
+# drawn over the profiles, the slots' bands under them, and the burned DEM
+# under everything.
 REPORT_LAYERS = ("thalweg_points", "thalweg", "dem_profiles", "sections", "slots")
+GROUP_ORDER = REPORT_LAYERS + ("dem_burned",)
 LAYER_OUTPUTS = {
     "sections": "SECTIONS",
     "dem_profiles": "DEM_PROFILES",
@@ -45,15 +48,15 @@ class ResultGroup:
         parent = node.parent() or root
         if self.group is None:
             self.group = parent.insertGroup(0, self.name)
-        position = REPORT_LAYERS.index(layer_name)
+        position = GROUP_ORDER.index(layer_name)
         children = self.group.children()
         index = next(
             (
                 at
                 for at, child in enumerate(children)
                 if child is not node
-                and child.name() in REPORT_LAYERS
-                and REPORT_LAYERS.index(child.name()) > position
+                and child.name() in GROUP_ORDER
+                and GROUP_ORDER.index(child.name()) > position
             ),
             len(children),
         )
@@ -79,18 +82,31 @@ class ReportLayerStyler(QgsProcessingLayerPostProcessorInterface):
             self.group.place(project.layerTreeRoot(), layer, self.layer_name)
 
 
-def load_on_completion(context, folder, gpkg):
-    """Adds the five layers to those that Processing loads when done, and
-    gives their URIs by output name."""
-    group = ResultGroup(os.path.basename(os.path.normpath(folder)))
+def _load(context, group, uri, name, output, raster=False):
+    details = QgsProcessingContext.LayerDetails(name, context.project(), output)
+    if raster:
+        details.layerTypeHint = QgsProcessingUtils.LayerHint.Raster
+    styler = ReportLayerStyler(group, name)
+    _kept.append(styler)
+    details.setPostProcessor(styler)
+    context.addLayerToLoadOnCompletion(uri, details)
+
+
+def run_group(folder):
+    return ResultGroup(os.path.basename(os.path.normpath(folder)))
+
+
+def load_on_completion(context, group, gpkg):
+    """Adds the report's five layers to those that Processing loads when
+    done, and gives their URIs by output name."""
     del _kept[:-50]
     uris = {}
     for name in REPORT_LAYERS:
         uri = layer_uri(gpkg, name)
-        details = QgsProcessingContext.LayerDetails(name, context.project(), LAYER_OUTPUTS[name])
-        styler = ReportLayerStyler(group, name)
-        _kept.append(styler)
-        details.setPostProcessor(styler)
-        context.addLayerToLoadOnCompletion(uri, details)
+        _load(context, group, uri, name, LAYER_OUTPUTS[name])
         uris[LAYER_OUTPUTS[name]] = uri
     return uris
+
+
+def load_burned_dem(context, group, path):
+    _load(context, group, path, "dem_burned", "BURNED_DEM", raster=True)

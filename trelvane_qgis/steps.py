@@ -60,6 +60,13 @@ def report(program, folder, crs_authid, feedback):
     run_program(argv, folder, feedback, "lines")
 
 
+def burn(program, folder, dem, options, crs_authid, feedback):
+    argv = [program, "--dem", dem] + options + ["--progress"]
+    if crs_authid:
+        argv += ["--crs", crs_authid]
+    run_program(argv, folder, feedback, "lines")
+
+
 def programs(*names):
     """The programs' paths, all found before the first one starts."""
     return [find_program(name) for name in names]

@@ -16,6 +16,7 @@
 #include "burn/block_burn.h"
 #include "burn/burn_outputs.h"
 #include "burn/burn_plan.h"
+#include "burn/burn_styles.h"
 #include "burn/run_sections.h"
 #include "burn/self_check.h"
 #include "burn/temporary_outputs.h"
@@ -52,11 +53,13 @@ struct Paths {
     std::string gpkg;
     std::string csv;
     std::string depth;
+    std::string rasterStyle;  // the raster's QGIS sidecar
 };
 
 Paths outputPaths(const BurnOptions& options, const RunFiles& files) {
-    return {options.out.empty() ? files[RunFile::burnedDem] : options.out, files[RunFile::burnGpkg],
-            files[RunFile::conditionedCsv], options.depth};
+    std::string raster = options.out.empty() ? files[RunFile::burnedDem] : options.out;
+    return {raster, files[RunFile::burnGpkg], files[RunFile::conditionedCsv], options.depth,
+            stylePathOf(raster)};
 }
 
 std::vector<std::string> demFiles(const std::string& dem) {
@@ -66,7 +69,7 @@ std::vector<std::string> demFiles(const std::string& dem) {
 }
 
 void refuseOverInputs(const Paths& paths, std::vector<std::string> inputs) {
-    std::vector<std::string> outputs{paths.raster, paths.gpkg, paths.csv};
+    std::vector<std::string> outputs{paths.raster, paths.gpkg, paths.csv, paths.rasterStyle};
     if (!paths.depth.empty()) outputs.push_back(paths.depth);
     for (const std::string& output : outputs) {
         if (const std::string* input = sameFileAmong(output, inputs)) {
@@ -307,6 +310,8 @@ void printSummary(const Summary& s) {
     printChecks(s);
     std::printf("Wrote %s (%s, blocks %d x %d)\n", s.paths.raster.c_str(),
                 s.layout.compression.c_str(), s.layout.blockWidth, s.layout.blockHeight);
+    std::printf("Wrote %s (its style, which QGIS applies when it opens the raster)\n",
+                s.paths.rasterStyle.c_str());
     if (!s.paths.depth.empty()) std::printf("Wrote %s\n", s.paths.depth.c_str());
     std::printf("Wrote %s and %s\n", s.paths.gpkg.c_str(), s.paths.csv.c_str());
     std::printf("Time: %s s\n", fixed(s.seconds, 1).c_str());
@@ -336,6 +341,7 @@ void burn(const BurnOptions& options) {
     std::string gpkgTemporary = temporaries.add(paths.gpkg);
     temporaries.alsoRemove(gpkgTemporary + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
     std::string csvTemporary = temporaries.add(paths.csv);
+    std::string styleTemporary = temporaries.add(paths.rasterStyle);
     gis::RasterRewrite rewrite(request);
     const gis::RasterLayout& layout = rewrite.layout();
     std::string crsWkt = checkCrs(options, layout.grid.crsWkt, files);
@@ -359,11 +365,12 @@ void burn(const BurnOptions& options) {
     BurnRecord record{run.sections, plan, checks, grid,
                       options.mode == BurnMode::survey ? "survey" : "slot"};
     try {
-        gis::writeGeoPackage(gpkgTemporary, burnLayers(record), crsWkt);
+        gis::writeGeoPackage(gpkgTemporary, burnLayers(record), crsWkt, burnLayerStyles());
     } catch (const GisError& error) {
         throw GisError(paths.gpkg + ": cannot write it: " + sqliteReason(error.what()));
     }
     writeText(csvTemporary, conditionedSectionsCsv(record));
+    writeText(styleTemporary, burnedDemStyle());
     temporaries.commit();
     progress.finish();
     double seconds =

@@ -11,16 +11,16 @@ void findMinimumLevel(const SectionProfile& surveyed, const SectionProfile& dem,
     result.minLevel = surveyed.minZ > dem.minZ ? dem.minZ : surveyed.minZ;
 }
 
-PlanPoint planPointOf(const ProfilePoint& p) {
-    return PlanPoint{p.x, p.y, p.z};
+GroundPoint groundPointOf(const ProfilePoint& p) {
+    return GroundPoint{p.x, p.y, p.z};
 }
 
 // A section without points has no last point; it keeps demLast (0, 0, 0) and
 // bankLevel 0, like every value that no step writes.
 void findEnds(const SectionProfile& dem, SectionResult& result) {
-    result.demFirst = planPointOf(dem.point(1));
+    result.demFirst = groundPointOf(dem.point(1));
     if (dem.pointCount < 1) return;
-    result.demLast = planPointOf(dem.point(dem.pointCount));
+    result.demLast = groundPointOf(dem.point(dem.pointCount));
     result.bankLevel = result.demFirst.z < result.demLast.z ? result.demLast.z : result.demFirst.z;
 }
 

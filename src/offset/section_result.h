@@ -8,23 +8,24 @@
 
 namespace trelvane {
 
-struct PlanPoint {
+// A point of a profile: its plan position and its level.
+struct GroundPoint {
     double x;
     double y;
     double z;
 };
 
 struct SectionResult {
-    double minLevel;      // the lower of the surveyed and the DEM minZ
-    PlanPoint demFirst;   // DEM point 1
-    PlanPoint demLast;    // DEM point pointCount
-    double bankLevel;     // the higher of the two DEM end levels
-    double wetWidth;      // summed station length of the wet DEM segments
-    double demArea;       // between the wet DEM segments and minLevel
-    int32_t nearFirst;    // surveyed point nearest in plan to demFirst; 0: none
-    int32_t nearLast;     // surveyed point nearest in plan to demLast; 0: none
-    double surveyedArea;  // surveyed ground above minLevel under the DEM wet mask
-    double offset;        // (demArea - surveyedArea) / wetWidth, never below 0 at the end
+    double minLevel;       // the lower of the surveyed and the DEM minZ
+    GroundPoint demFirst;  // DEM point 1
+    GroundPoint demLast;   // DEM point pointCount
+    double bankLevel;      // the higher of the two DEM end levels
+    double wetWidth;       // summed station length of the wet DEM segments
+    double demArea;        // between the wet DEM segments and minLevel
+    int32_t nearFirst;     // surveyed point nearest in plan to demFirst; 0: none
+    int32_t nearLast;      // surveyed point nearest in plan to demLast; 0: none
+    double surveyedArea;   // surveyed ground above minLevel under the DEM wet mask
+    double offset;         // (demArea - surveyedArea) / wetWidth, never below 0 at the end
 };
 
 struct SectionResults {

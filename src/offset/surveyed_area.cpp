@@ -18,7 +18,7 @@ struct NearestSearch {
     double sumOfSquares = MinimumSearchStart * MinimumSearchStart;  // exactly 1e18
 
     // true when the point is strictly nearer than every earlier one
-    bool offer(const PlanPoint& end, const ProfilePoint& p) {
+    bool offer(const GroundPoint& end, const ProfilePoint& p) {
         double dx = end.x - p.x;
         double dy = end.y - p.y;
         double sum = dx * dx + dy * dy;

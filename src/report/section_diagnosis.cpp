@@ -13,7 +13,7 @@ namespace {
 
 constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
 
-double distanceToPoint(const PlanPoint& end, const SectionProfile& surveyed, int32_t j) {
+double distanceToPoint(const GroundPoint& end, const SectionProfile& surveyed, int32_t j) {
     if (j < 1 || j > surveyed.pointCount) return NoValue;
     const ProfilePoint& p = surveyed.point(j);
     return planDistance(end.x, end.y, p.x, p.y);

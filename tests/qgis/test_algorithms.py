@@ -149,6 +149,8 @@ class AlgorithmTest(unittest.TestCase):
         processing.run("trelvane:run", {"RUN_FOLDER": prepared["OUTPUT_FOLDER"]})
         report = processing.run("trelvane:report", {"RUN_FOLDER": stepwise})
         self.assertEqual(os.path.join(stepwise, "out", "report.html"), report["REPORT_HTML"])
+        burned = processing.run("trelvane:burn", {"RUN_FOLDER": stepwise, "DEM": t.EXAMPLE_DEM})
+        self.assertEqual(os.path.join(stepwise, "out", "dem_burned.tif"), burned["BURNED_DEM"])
         whole = self.path("en une fois ø")
         self.full(survey, whole, SECTION_FIELD="section")
         for folder in (stepwise, whole):
@@ -235,11 +237,11 @@ class AlgorithmTest(unittest.TestCase):
         folder = results["OUTPUT_FOLDER"]
         self.addCleanup(t.remove_folder, folder)
         t.assert_same_files(self, self.reference("reference"), folder)
-        # Each of the three steps moves the bar over its third.
+        # Each of the four steps moves the bar over its quarter.
         self.assertEqual(sorted(progress), progress)
-        for third in range(3):
-            within = {round(p) for p in progress if 100 * third / 3 < p < 100 * (third + 1) / 3}
-            self.assertGreater(len(within), 3, (third, progress))
+        for quarter in range(4):
+            within = {round(p) for p in progress if 25 * quarter < p < 25 * (quarter + 1)}
+            self.assertGreater(len(within), 3, (quarter, progress))
         self.assertEqual(100, round(progress[-1]))
 
     def test_a_second_run_into_one_folder_needs_overwrite(self):
@@ -297,6 +299,60 @@ class AlgorithmTest(unittest.TestCase):
         layer.CommitTransaction()
         source = None
         return survey, dem
+
+
+class RecordingFeedback(QgsProcessingFeedback):
+    def __init__(self):
+        super().__init__()
+        self.commands = []
+        self.lines = []
+        self.errors = []
+
+    def pushCommandInfo(self, text):  # noqa: N802
+        self.commands.append(text)
+
+    def pushConsoleInfo(self, text):  # noqa: N802
+        self.lines.append(text)
+
+    def reportError(self, text, fatal=False):  # noqa: N802
+        self.errors.append(text)
+
+
+class ProgramRunTest(unittest.TestCase):
+    """How the plugin starts any program: a shell script stands for one."""
+
+    def run_script(self, script):
+        from trelvane_qgis.program_run import run_program
+
+        folder = t.fresh_folder("trelvane run ü ")
+        self.addCleanup(t.remove_folder, folder)
+        feedback = RecordingFeedback()
+        run_program(["/bin/sh", "-c", script], folder, feedback)
+        return folder, feedback
+
+    def test_in_the_folder_with_standard_input_closed_and_the_output_decoded(self):
+        folder, feedback = self.run_script(
+            "pwd; read answer; echo \"read: $?\"; printf 'caf\\351 \\342\\202\\254\\n'"
+        )
+        self.assertEqual([folder, "read: 1", "caf\ufffd €"], feedback.lines)
+        self.assertEqual(1, len(feedback.commands))
+        self.assertTrue(feedback.commands[0].startswith("cd '{}' && /bin/sh -c ".format(folder)))
+        self.assertTrue(feedback.commands[0].endswith(" </dev/null"))
+
+    def test_a_failure_raises_the_programs_own_lines_from_standard_error(self):
+        from trelvane_qgis.program_run import run_program
+
+        cases = [
+            ("echo 'done'; echo 'prog: bad input' >&2; exit 1", "prog: bad input"),
+            ("echo 'prog: warning: odd' >&2; echo 'prog: worse' >&2; exit 1", "prog: worse"),
+            ("exit 3", "sh failed with exit status 3"),
+            ("kill -9 $$", "sh was ended by signal 9"),
+        ]
+        for script, message in cases:
+            with self.subTest(script):
+                with self.assertRaises(QgsProcessingException) as raised:
+                    run_program(["/bin/sh", "-c", script], "/", RecordingFeedback())
+                self.assertEqual(message, str(raised.exception))
 
 
 def raster_crs(path):

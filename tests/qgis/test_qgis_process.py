@@ -41,12 +41,16 @@ class QgisProcessTest(unittest.TestCase):
         listed = self.qgis_process("list")
         self.assertEqual(0, listed.returncode, listed.stderr)
         ids = {word for word in listed.stdout.split() if word.startswith("trelvane:")}
-        self.assertEqual({"trelvane:prepare", "trelvane:run", "trelvane:report", "trelvane:full"}, ids)
+        self.assertEqual(
+            {"trelvane:prepare", "trelvane:run", "trelvane:report", "trelvane:burn", "trelvane:full"},
+            ids,
+        )
         helped = self.qgis_process("help", "trelvane:full")
         self.assertEqual(0, helped.returncode, helped.stderr)
         for name in ("SURVEY", "SECTION_FIELD", "ORDER_FIELD", "DEM", "BAND", "CUT_LINES",
                      "SPACING", "EXTEND", "EXTEND_TABLE", "THIN", "SKIP_NODATA", "OVERWRITE", "CRS",
-                     "OUTPUT_FOLDER", "REPORT_HTML"):
+                     "MODE", "WATER_TOLERANCE", "EXTEND_ENDS", "FILL_NODATA", "OUTPUT_FOLDER",
+                     "REPORT_HTML", "BURNED_DEM"):
             self.assertIn(name, helped.stdout)
 
     def test_full_gives_the_files_of_the_programs_run_by_hand(self):
@@ -67,6 +71,7 @@ class QgisProcessTest(unittest.TestCase):
         self.assertEqual(
             os.path.join(output, "out", "report.gpkg") + "|layername=sections", results["SECTIONS"]
         )
+        self.assertEqual(os.path.join(output, "out", "dem_burned.tif"), results["BURNED_DEM"])
         t.assert_same_files(self, by_hand, output)
 
     def test_a_failing_program_fails_the_run_with_its_message(self):

@@ -20,6 +20,7 @@ from qgis.core import (  # noqa: E402
     QgsMapRendererParallelJob,
     QgsMapSettings,
     QgsProject,
+    QgsRasterLayer,
     QgsRenderContext,
     QgsVectorLayer,
 )
@@ -27,6 +28,8 @@ from qgis.PyQt.QtCore import QCoreApplication, QSize  # noqa: E402
 from qgis.PyQt.QtGui import QColor, QImage  # noqa: E402
 
 STYLES_DIR = os.path.join(t.SOURCE_DIR, "src", "report", "styles")
+BURN_STYLES_DIR = os.path.join(t.SOURCE_DIR, "src", "burn", "styles")
+BURN_LAYERS = ("burn_pairs", "section_checks", "conditioned_sections")
 CONTROL_IMAGE = os.path.join(t.SOURCE_DIR, "tests", "qgis", "control", "river_gis_map.png")
 MAP_SIZE = QSize(640, 800)
 # A pixel differs when a channel is off by more than this; the map may
@@ -47,7 +50,15 @@ EXPECTED_SYMBOLOGY = {
     "thalweg_points": ("singleSymbol", [[("SimpleMarker", "#a3162b")]]),
     "slots": ("singleSymbol", [[("SimpleLine", "#8b4513"), ("SimpleLine", "#f6dfbd")]]),
 }
-LABELLED = {"sections", "thalweg_points"}
+LABELLED = {"sections", "thalweg_points", "section_checks"}
+EXPECTED_BURN_SYMBOLOGY = {
+    "burn_pairs": ("categorizedSymbol", [[("SimpleFill", "#9cc8ea")], [("SimpleFill", "#c0392b")]]),
+    "section_checks": (
+        "categorizedSymbol",
+        [[("SimpleLine", "#2e8b57")], [("SimpleLine", "#c0392b")]],
+    ),
+    "conditioned_sections": ("singleSymbol", [[("SimpleLine", "#1f5fa8")]]),
+}
 
 
 def symbology(layer):
@@ -59,8 +70,8 @@ def symbology(layer):
     )
 
 
-def report_layer(folder, name):
-    gpkg = os.path.join(folder, "out", "report.gpkg")
+def report_layer(folder, name, gpkg_name="report.gpkg"):
+    gpkg = os.path.join(folder, "out", gpkg_name)
     layer = QgsVectorLayer("{}|layername={}".format(gpkg, name), name, "ogr")
     assert layer.isValid(), name
     return layer
@@ -102,9 +113,11 @@ class StylesTest(unittest.TestCase):
         os.makedirs(made)
         subprocess.run([sys.executable, os.path.join(STYLES_DIR, "make_styles.py"), made],
                        env=t.headless_environment(), check=True, capture_output=True)
-        for name in t.REPORT_LAYERS:
+        kept_in = [(name, STYLES_DIR) for name in t.REPORT_LAYERS]
+        kept_in += [(name, BURN_STYLES_DIR) for name in BURN_LAYERS + ("dem_burned",)]
+        for name, folder in kept_in:
             with self.subTest(name):
-                with open(os.path.join(STYLES_DIR, name + ".qml"), "rb") as kept:
+                with open(os.path.join(folder, name + ".qml"), "rb") as kept:
                     with open(os.path.join(made, name + ".qml"), "rb") as fresh:
                         self.assertEqual(kept.read(), fresh.read())
 
@@ -118,6 +131,13 @@ class StylesTest(unittest.TestCase):
         self.assertEqual('coalesce("offset_used", -1)', sections.renderer().classAttribute())
         legend = [r.label() for r in sections.renderer().ranges()]
         self.assertTrue(all(label.endswith(" m") for label in legend[1:]), legend)
+        for name in BURN_LAYERS:
+            with self.subTest(name):
+                layer = report_layer(self.by_hand, name, "burn.gpkg")
+                self.assertEqual(EXPECTED_BURN_SYMBOLOGY[name], symbology(layer))
+                self.assertEqual(name in LABELLED, layer.labelsEnabled())
+        burned = QgsRasterLayer(os.path.join(self.by_hand, "out", "dem_burned.tif"), "dem_burned")
+        self.assertEqual("hillshade", burned.renderer().type())
         dem_profiles = report_layer(self.by_hand, "dem_profiles")
         self.assertTrue(dem_profiles.renderer().symbol().symbolLayer(0).useCustomDashPattern())
 
@@ -143,13 +163,15 @@ class StylesTest(unittest.TestCase):
         # Whatever the project does with the layers later happens here.
         for _ in range(5):
             QCoreApplication.processEvents()
-        self.assertEqual(5, len(project.mapLayers()))
+        self.assertEqual(6, len(project.mapLayers()))
         groups = [node for node in root.children() if isinstance(node, QgsLayerTreeGroup)]
         self.assertEqual(["river run"], [group.name() for group in groups])
         self.assertEqual(1, len(root.children()))
-        order = ["thalweg_points", "thalweg", "dem_profiles", "sections", "slots"]
+        order = ["thalweg_points", "thalweg", "dem_profiles", "sections", "slots", "dem_burned"]
         self.assertEqual(order, [node.name() for node in groups[0].children()])
-        layers = [node.layer() for node in groups[0].children()]
+        self.assertIsInstance(groups[0].children()[-1].layer(), QgsRasterLayer)
+        self.assertEqual("hillshade", groups[0].children()[-1].layer().renderer().type())
+        layers = [node.layer() for node in groups[0].children()[:-1]]
         for layer in layers:
             with self.subTest(layer.name()):
                 self.assertEqual(EXPECTED_SYMBOLOGY[layer.name()], symbology(layer))

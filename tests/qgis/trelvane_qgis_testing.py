@@ -65,7 +65,7 @@ def start_qgis():
 
 
 def run_by_hand(folder, survey, dem, options=(), report_options=()):
-    """The three programs as the README runs them; gives the prepare result
+    """The four programs as the README runs them; gives the prepare result
     (a CompletedProcess) when it fails, else None."""
     prepare = subprocess.run(
         [os.path.join(BUILD_DIR, "trelvane-prepare"), "--survey", survey, "--dem", dem]
@@ -76,7 +76,8 @@ def run_by_hand(folder, survey, dem, options=(), report_options=()):
     )
     if prepare.returncode != 0:
         return prepare
-    for program in (["trelvane"], ["trelvane-report"] + list(report_options)):
+    for program in (["trelvane"], ["trelvane-report"] + list(report_options),
+                    ["trelvane-burn", "--dem", dem]):
         subprocess.run(
             [os.path.join(BUILD_DIR, program[0])] + program[1:],
             cwd=folder,

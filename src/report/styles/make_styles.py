@@ -1,9 +1,11 @@
-"""Writes the QML styles of report.gpkg's five layers with QGIS itself, so
-that they are QGIS's own QML of the oldest version supported (3.22):
+"""Writes the QML styles of report.gpkg's five layers (into this folder) and
+of the burn's outputs (burn.gpkg's three layers and the burned DEM, into
+src/burn/styles) with QGIS itself, so that they are QGIS's own QML of the
+oldest version supported (3.22):
 
     QT_QPA_PLATFORM=offscreen /usr/bin/python3 src/report/styles/make_styles.py [FOLDER]
 
-(FOLDER, by default this one, is where the .qml files go.)
+(with FOLDER, every .qml file goes there instead).
 
 The colours are those of report.html: surveyed #1f5fa8 (and its blues for
 the offsets), DEM #d9822b dashed, thalweg #a3162b, slot #f6dfbd edged with
@@ -18,6 +20,12 @@ os.environ["QT_HASH_SEED"] = "0"
 
 from qgis.core import (  # noqa: E402
     QgsApplication,
+    QgsCategorizedSymbolRenderer,
+    QgsFillSymbol,
+    QgsHillshadeRenderer,
+    QgsRasterLayer,
+    QgsRendererCategory,
+    QgsSimpleFillSymbolLayer,
     QgsGraduatedSymbolRenderer,
     QgsLineSymbol,
     QgsMapLayer,
@@ -42,6 +50,10 @@ from qgis.PyQt.QtCore import Qt  # noqa: E402
 from qgis.PyQt.QtGui import QColor, QFont  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+BURN_STYLES = os.path.join(HERE, "..", "..", "burn", "styles")
+# Any raster serves to make the hillshade renderer, which keeps nothing of it.
+SOME_DEM = os.path.join(HERE, "..", "..", "..", "examples", "river-gis", "dem.tif")
+PASSES = "#2e8b57"
 TEXT = "#1d232a"
 WARNING = "#8a4b00"
 STOP = "#c0392b"
@@ -188,6 +200,79 @@ def styled(uri, name, renderer, labels=None):
     return layer
 
 
+def fill_symbol(color, alpha, stroke, dashed=False):
+    fill = QgsSimpleFillSymbolLayer(QColor(color))
+    fill_color = QColor(color)
+    fill_color.setAlpha(alpha)
+    fill.setColor(fill_color)
+    fill.setStrokeColor(QColor(stroke))
+    fill.setStrokeWidth(0.4)
+    if dashed:
+        fill.setStrokeStyle(Qt.DashLine)
+    return with_layers(QgsFillSymbol(), [fill])
+
+
+def categories(field, cases):
+    return QgsCategorizedSymbolRenderer(
+        field, [QgsRendererCategory(value, symbol, label) for value, symbol, label in cases]
+    )
+
+
+def section_number_labels():
+    settings = QgsPalLayerSettings()
+    settings.fieldName = "section"
+    settings.placement = QgsPalLayerSettings.Horizontal
+    settings.lineSettings().setLineAnchorPercent(0.0)
+    settings.setFormat(text_format(TEXT, 9, bold=True))
+    return settings
+
+
+def burn_layers():
+    return [
+        styled(
+            "PolygonZ?field=burned:integer&field=warning:string",
+            "burn_pairs",
+            categories(
+                "burned",
+                [
+                    (1, fill_symbol("#9cc8ea", 90, "#1f5fa8"), "burned"),
+                    (0, fill_symbol(STOP, 0, STOP, dashed=True), "not burned: see its warning"),
+                ],
+            ),
+        ),
+        styled(
+            "LineStringZ?field=section:integer&field=passes:integer",
+            "section_checks",
+            categories(
+                "passes",
+                [
+                    (1, line_symbol(line_layer(PASSES, 0.8)), "passes the self-check"),
+                    (0, line_symbol(line_layer(STOP, 0.8)), "fails the self-check"),
+                ],
+            ),
+            section_number_labels(),
+        ),
+        styled(
+            "LineStringZ?field=section:integer",
+            "conditioned_sections",
+            QgsSingleSymbolRenderer(line_symbol(line_layer("#1f5fa8", 0.5))),
+        ),
+    ]
+
+
+def burned_dem():
+    layer = QgsRasterLayer(SOME_DEM, "dem_burned", "gdal")
+    layer.setRenderer(QgsHillshadeRenderer(layer.dataProvider(), 1, 315.0, 45.0))
+    return layer
+
+
+def save(layer, folder):
+    path = os.path.join(folder, layer.name() + ".qml")
+    message, ok = layer.saveNamedStyle(path, QgsMapLayer.Symbology | QgsMapLayer.Labeling)
+    if not ok:
+        sys.exit("{}: {}".format(path, message))
+
+
 def layers():
     return [
         styled(
@@ -213,15 +298,13 @@ def layers():
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else HERE
+    given = sys.argv[1] if len(sys.argv) > 1 else None
     application = QgsApplication([], False)
     application.initQgis()
     for layer in layers():
-        path = os.path.join(folder, layer.name() + ".qml")
-        message, ok = layer.saveNamedStyle(path, QgsMapLayer.Symbology | QgsMapLayer.Labeling)
-        if not ok:
-            sys.exit("{}: {}".format(path, message))
-    application.exitQgis()
+        save(layer, given or HERE)
+    for layer in burn_layers() + [burned_dem()]:
+        save(layer, given or BURN_STYLES)
 
 
 if __name__ == "__main__":

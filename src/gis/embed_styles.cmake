@@ -1,7 +1,7 @@
 # Writes OUTPUT, the QML of each layer of LAYERS (STYLES/<layer>.qml) as C++
-# byte arrays and a table of them, for report_styles.cpp to include:
+# byte arrays and a table of them (EmbeddedStyles), for a .cpp to include:
 #   cmake -DSTYLES=dir -DLAYERS="sections;slots" -DOUTPUT=file.inc -P embed_styles.cmake
-set(text "// Made at build time from src/report/styles/*.qml by embed_styles.cmake.\n")
+set(text "// Made at build time from QML files by src/gis/embed_styles.cmake.\n")
 set(table "")
 foreach(layer ${LAYERS})
   file(READ ${STYLES}/${layer}.qml hex HEX)
