@@ -3,6 +3,7 @@
 #include <gdal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -164,6 +165,12 @@ bool anyChange(const BlockEffects& block) {
         if (e.cells + e.filled > 0) return true;
     }
     return false;
+}
+
+// Enough blocks in a batch to keep every worker busy, and batches enough
+// for progress lines every few percent.
+std::size_t batchBlocks(std::size_t blocks, unsigned threads) {
+    return std::clamp<std::size_t>(blocks / 25, 1, 4 * std::max(threads, 1u));
 }
 
 Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite& rewrite,
@@ -335,9 +342,7 @@ void burn(const BurnOptions& options) {
     TemporaryOutputs temporaries;
     gis::RewriteRequest request{options.dem, temporaries.add(paths.raster),
                                 paths.depth.empty() ? "" : temporaries.add(paths.depth),
-                                std::to_string(run.threads.count),
-                                // enough blocks in a batch to keep every worker busy
-                                4 * static_cast<std::size_t>(run.threads.count)};
+                                std::to_string(run.threads.count)};
     std::string gpkgTemporary = temporaries.add(paths.gpkg);
     temporaries.alsoRemove(gpkgTemporary + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
     std::string csvTemporary = temporaries.add(paths.csv);

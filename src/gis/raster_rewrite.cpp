@@ -371,7 +371,7 @@ void closeChecked(Dataset& dataset, const std::string& path) {
 }  // namespace
 
 RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks,
-                                   const BlockChanges& change) {
+                                   const BlockChanges& change, std::size_t batchBlocks) {
     Impl& m = *impl_;
     const RasterGrid& grid = layout_.grid;
     if (layout_.copiedWhole) {
@@ -400,7 +400,7 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks,
     bool everyBlock = !layout_.copiedWhole || m.depth;
     std::size_t next = 0;
     std::vector<PendingBlock> batch;
-    std::size_t batchBlocks = std::max<std::size_t>(request_.batchBlocks, 1);
+    batchBlocks = std::max<std::size_t>(batchBlocks, 1);
     for (int row = 0; row < layout_.blocksDown; ++row) {
         for (int column = 0; column < layout_.blocksAcross; ++column) {
             bool listed =

@@ -89,10 +89,12 @@ class RasterRewrite {
     class Impl;  // the GDAL side
 
     // Writes the output (and the depth raster), giving change() the blocks
-    // listed, which must be in increasing order (by row, then column).
-    // GisError "<output>: ..." when a write fails; the output may then be
-    // incomplete, and the caller removes it.
-    RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChanges& change);
+    // listed, which must be in increasing order (by row, then column), at
+    // most batchBlocks consecutive blocks at a time. GisError "<output>: ..."
+    // when a write fails; the output may then be incomplete, and the caller
+    // removes it.
+    RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChanges& change,
+                        std::size_t batchBlocks = 1);
 
   private:
     RewriteRequest request_;
