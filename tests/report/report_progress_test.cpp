@@ -27,12 +27,14 @@ TEST(ReportProgress, ProgressLinesRiseBeforeTheSameConsoleAndFiles) {
     EXPECT_EQ(plain.standardOutput, output.rest);
     EXPECT_EQ("", told.standardError);
     expectRisingProgress(output.progress, "reading the run's files");
-    // The reading, most of a large report's time, moves the bar section by
-    // section: 12 sections over its 60 %.
-    std::size_t reading = 0;
+    // The reading, most of a large report's time, moves the bar as the
+    // sections are visited (on several threads, so a lower count may come
+    // too late to be told) up to its 60 %.
+    std::vector<std::string> reading;
     for (const std::string& line : output.progress)
-        if (line.find("% reading the run's files") != std::string::npos) ++reading;
-    EXPECT_EQ(13u, reading);
+        if (line.find("% reading the run's files") != std::string::npos) reading.push_back(line);
+    EXPECT_LE(3u, reading.size());
+    EXPECT_EQ("progress: 60% reading the run's files", reading.back());
     for (const char* name : {"out/report.html", "out/sections.csv"})
         EXPECT_EQ(plainFolder.read(name), toldFolder.read(name)) << name;
     EXPECT_NE(std::string::npos, plainFolder.read("out/report.html")
