@@ -109,7 +109,9 @@ constexpr const char* Script = R"(
       sorted.forEach(function (r) { body.appendChild(r); });
     });
   });
-  unpack("rows").then(function (t) {
+  var warnings = document.getElementById("warning-list");
+  if (warnings) unpack("warnings-data").then(function (t) { warnings.innerHTML = t; });
+  unpack("rows-data").then(function (t) {
     body.innerHTML = t;
     rows = Array.prototype.slice.call(body.rows);
     filter();

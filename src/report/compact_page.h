@@ -1,7 +1,8 @@
 // The parts of report.html that a report of many sections adds, so that its
 // page opens at once and every section stays within reach:
-//   - the summary table's rows packed in <script type="application/octet-stream"
-//     id="rows"> (packed as below), which the page's script puts in as it opens;
+//   - the summary table's rows and the list of warnings packed in
+//     <script type="application/octet-stream" id="rows-data"> and id="warnings-data"
+//     (packed as below), which the page's script puts in as it opens;
 //   - a finder above the summary table: a section number to go to, a text
 //     filter of the rows and a choice of the rows with warnings only; the
 //     table's headings sort its rows (a second click reverses the order);

@@ -96,9 +96,11 @@ void appendPlanLine(std::string& svg, const PlanFrame& f, const std::vector<Plan
 void appendThalweg(std::string& svg, const PlanFrame& f,
                    const std::vector<SectionDiagnosis>& diagnoses) {
     std::string points;
+    bool dots = diagnoses.size() <= MaxPlanLabels;
     for (auto d = diagnoses.rbegin(); d != diagnoses.rend(); ++d) {
         if (d->surveyedPointCount < 1) continue;
         appendPoint(points, f.x.at(d->thalweg.x), f.y.at(d->thalweg.y));
+        if (!dots) continue;
         svg += "<circle class=\"thalweg-point\" r=\"3\"";
         appendAttribute(svg, "cx", f.x.at(d->thalweg.x));
         appendAttribute(svg, "cy", f.y.at(d->thalweg.y));
@@ -138,8 +140,8 @@ std::size_t labelStep(std::size_t sections) {
     }
 }
 
-bool labelled(const SectionDiagnosis& d, std::size_t step) {
-    return static_cast<std::size_t>(d.section) % step == 0 || d.section == 1 || !d.warnings.empty();
+bool labelled(int32_t section, std::size_t step) {
+    return static_cast<std::size_t>(section) % step == 0 || section == 1;
 }
 
 }  // namespace
@@ -188,7 +190,7 @@ std::string planView(const std::vector<PlanSection>& sections,
     appendThalweg(svg, f, diagnoses);
     std::size_t step = labelStep(sections.size());
     for (std::size_t i = 0; i < sections.size(); ++i) {
-        if (labelled(diagnoses[i], step))
+        if (labelled(static_cast<int32_t>(i + 1), step))
             appendLabel(svg, f, sections[i], static_cast<int32_t>(i + 1));
     }
     svg += "</svg>";

@@ -42,10 +42,10 @@ PlanSection planSection(const SectionProfile& surveyed, const SectionProfile& de
 // diagnoses[s - 1] of section s); each section number links to its profile
 // (#section-N). Sections without surveyed points have no thalweg and are left
 // out of the thalweg line. Of more than MaxPlanLabels sections, every k-th
-// is numbered (k of 1, 2 or 5 times a power of ten, the fewest that keep the
-// labels within MaxPlanLabels), and every section that stops the run or has
-// a warning.
-constexpr std::size_t MaxPlanLabels = 100;
+// is numbered (k of 1, 2 or 5 times a power of ten, the smallest that keeps
+// the labels within MaxPlanLabels, and section 1), and the thalweg is drawn
+// as its line alone, without a dot per section.
+constexpr std::size_t MaxPlanLabels = 40;
 std::string planView(const std::vector<PlanSection>& sections,
                      const std::vector<SectionDiagnosis>& diagnoses);
 

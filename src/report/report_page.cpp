@@ -193,7 +193,7 @@ void appendSummary(std::string& page, const ReportInput& in) {
     // A page of many sections unpacks its rows as it opens.
     if (!in.sections.compact) page += rows;
     page += "</tbody></table></div>\n";
-    if (in.sections.compact) page += packedBlock("rows", rows);
+    if (in.sections.compact) page += packedBlock("rows-data", rows);
     appendGlossary(page);
 }
 
@@ -214,8 +214,15 @@ void appendWarnings(std::string& page, const ReportInput& in) {
                      sectionLink(d.section) + ": " + escapeHtml(w.text) + "</li>\n";
         }
     }
-    page += items.empty() ? "<p>No warnings.</p>\n"
-                          : "<ul class=\"warning-list\">\n" + items + "</ul>\n";
+    if (items.empty()) {
+        page += "<p>No warnings.</p>\n";
+    } else if (in.sections.compact) {
+        // Unpacked as the page opens, like the table's rows.
+        page += "<ul class=\"warning-list\" id=\"warning-list\"></ul>\n" +
+                packedBlock("warnings-data", items);
+    } else {
+        page += "<ul class=\"warning-list\">\n" + items + "</ul>\n";
+    }
 }
 
 std::vector<PlanSection> planSections(const ReportSections& sections) {
