@@ -3,6 +3,7 @@
 #include <gdal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -28,6 +29,7 @@
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
+#include "parallel/worker_pool.h"
 #include "report/report_crs.h"
 #include "textio/same_file.h"
 
@@ -139,40 +141,69 @@ struct Burned {
     double largestLowering = 0;
 };
 
+// What a batch of blocks did, block by block, so that the sums over the
+// pairs come out in block order whichever thread burned which block.
+struct BlockEffects {
+    std::vector<std::size_t> strips;
+    std::vector<StripEffect> effects;
+};
+
+void addEffects(const BlockEffects& block, BurnPlan& plan, Burned& burned) {
+    for (std::size_t k = 0; k < block.strips.size(); ++k) {
+        const StripEffect& e = block.effects[k];
+        StripEffect& total = plan.pairs[plan.stripPair[block.strips[k]]].effect;
+        total.cells += e.cells;
+        total.filled += e.filled;
+        total.loweringSum += e.loweringSum;
+        total.loweringMax = std::fmax(total.loweringMax, e.loweringMax);
+        burned.largestLowering = std::fmax(burned.largestLowering, e.loweringMax);
+    }
+}
+
+bool anyChange(const BlockEffects& block) {
+    for (const StripEffect& e : block.effects) {
+        if (e.cells + e.filled > 0) return true;
+    }
+    return false;
+}
+
+// Enough blocks in a batch to keep every worker busy, and batches enough
+// for progress lines every few percent.
+std::size_t batchBlocks(std::size_t blocks, unsigned threads) {
+    return std::clamp<std::size_t>(blocks / 25, 1, 4 * std::max(threads, 1u));
+}
+
 Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite& rewrite,
-                  gis::ProgressLines& progress) {
+                  gis::ProgressLines& progress, unsigned threads) {
     const gis::RasterLayout& layout = rewrite.layout();
     auto blocks = blocksOfStrips(plan.strips, layout);
     std::vector<gis::BlockIndex> order;
     for (const auto& entry : blocks) order.push_back({entry.first.second, entry.first.first});
     BurnRules rules{options.mode, options.waterTolerance, options.fillNoData};
+    WorkerPool pool(threads > 1 ? threads : 0, "trelvane-burn");
     std::size_t done = 0;
-    std::vector<StripEffect> effects;
     Burned burned;
-    burned.totals = rewrite.write(order, [&](gis::LevelBlock& cells) {
-        const std::vector<std::size_t>& listed =
-            blocks.at({cells.row0 / layout.blockHeight, cells.column0 / layout.blockWidth});
-        std::vector<const PairStrip*> strips;
-        for (std::size_t s : listed) strips.push_back(&plan.strips[s]);
-        CellBlock block{
-            cells.column0,         cells.row0, cells.width, cells.height, std::move(cells.levels),
-            std::move(cells.valid)};
-        burnBlock(strips, rules, block, effects);
-        cells.levels = std::move(block.levels);
-        cells.valid = std::move(block.valid);
-        bool changed = false;
-        for (std::size_t k = 0; k < listed.size(); ++k) {
-            StripEffect& total = plan.pairs[plan.stripPair[listed[k]]].effect;
-            total.cells += effects[k].cells;
-            total.filled += effects[k].filled;
-            total.loweringSum += effects[k].loweringSum;
-            total.loweringMax = std::fmax(total.loweringMax, effects[k].loweringMax);
-            burned.largestLowering = std::fmax(burned.largestLowering, effects[k].loweringMax);
-            changed = changed || effects[k].cells + effects[k].filled > 0;
-        }
-        progress.advance(++done, order.size());
-        return changed;
-    });
+    burned.totals =
+        rewrite.write(order, [&](std::vector<gis::LevelBlock*>& cells, std::vector<char>& changed) {
+            std::vector<BlockEffects> effects(cells.size());
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                pool.submit([&, i] {
+                    gis::LevelBlock& block = *cells[i];
+                    effects[i].strips = blocks.at(
+                        {block.row0 / layout.blockHeight, block.column0 / layout.blockWidth});
+                    std::vector<const PairStrip*> strips;
+                    for (std::size_t s : effects[i].strips) strips.push_back(&plan.strips[s]);
+                    burnBlock(strips, rules, block, effects[i].effects);
+                });
+            }
+            pool.waitForJobs();
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                addEffects(effects[i], plan, burned);
+                changed[i] = anyChange(effects[i]) ? 1 : 0;
+            }
+            done += cells.size();
+            progress.advance(done, order.size());
+        });
     return burned;
 }
 
@@ -332,7 +363,7 @@ void burn(const BurnOptions& options) {
     BurnPlan plan = planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
                              {options.waterTolerance, options.extendEnds, shares}, options.dem);
     progress.stage("burning the raster", 5, 85);
-    Burned burned = burnRaster(options, plan, rewrite, progress);
+    Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
     progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck> checks = checkSections(run, plan, grid, request.output);
     progress.stage("writing burn.gpkg", 95, 100);

@@ -295,29 +295,67 @@ void writeDepths(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewri
     }
 }
 
-void rewriteBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
-                  BlockIndex index, const BlockChange* change, RewriteTotals& totals) {
-    BlockWindow w = windowOf(layout, index);
-    readNative(m, layout, request, index, w);
-    LevelBlock before = levelsOf(m, layout, w);
+// A block between its reading and its writing.
+struct PendingBlock {
+    BlockIndex index;
+    BlockWindow window;
+    bool listed = false;
+    std::vector<unsigned char> native;
+    std::vector<double> cells;
+    LevelBlock before;
+    LevelBlock after;
+};
+
+PendingBlock readPending(RasterRewrite::Impl& m, const RasterLayout& layout,
+                         const RewriteRequest& request, BlockIndex index, bool listed) {
+    PendingBlock block{index, windowOf(layout, index), listed, {}, {}, {}, {}};
+    readNative(m, layout, request, index, block.window);
+    block.before = levelsOf(m, layout, block.window);
+    if (listed) block.after = block.before;
+    block.native.swap(m.native);
+    block.cells.swap(m.cells);
+    return block;
+}
+
+void writePending(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
+                  PendingBlock& block, bool changedByCaller, RewriteTotals& totals) {
+    m.native.swap(block.native);
+    m.cells.swap(block.cells);
     bool changed = false;
-    if (change != nullptr) {
-        LevelBlock after = before;
-        if ((*change)(after)) {
-            RewriteTotals blockTotals;
-            storeChanges(m, layout, w, before, after, blockTotals);
-            changed = blockTotals.cellsChanged + blockTotals.cellsFilled > 0;
-            totals.cellsChanged += blockTotals.cellsChanged;
-            totals.cellsFilled += blockTotals.cellsFilled;
-        }
+    if (changedByCaller) {
+        RewriteTotals blockTotals;
+        storeChanges(m, layout, block.window, block.before, block.after, blockTotals);
+        changed = blockTotals.cellsChanged + blockTotals.cellsFilled > 0;
+        totals.cellsChanged += blockTotals.cellsChanged;
+        totals.cellsFilled += blockTotals.cellsFilled;
     }
     if (changed || !layout.copiedWhole) {
-        if (GDALWriteBlock(m.outputBand, index.column, index.row, m.native.data()) != CE_None) {
+        if (GDALWriteBlock(m.outputBand, block.index.column, block.index.row, m.native.data()) !=
+            CE_None) {
             raiseGdalError(request.output, "cannot write its cells");
         }
         ++totals.blocksWritten;
     }
-    if (m.depthBand != nullptr) writeDepths(m, layout, request, index, w, before);
+    if (m.depthBand != nullptr) {
+        writeDepths(m, layout, request, block.index, block.window, block.before);
+    }
+}
+
+void changeBatch(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
+                 std::vector<PendingBlock>& batch, const BlockChanges& change,
+                 RewriteTotals& totals) {
+    std::vector<LevelBlock*> listed;
+    for (PendingBlock& block : batch) {
+        if (block.listed) listed.push_back(&block.after);
+    }
+    std::vector<char> changed(listed.size(), 0);
+    if (!listed.empty()) change(listed, changed);
+    std::size_t k = 0;
+    for (PendingBlock& block : batch) {
+        bool byCaller = block.listed && changed[k++] != 0;
+        writePending(m, layout, request, block, byCaller, totals);
+    }
+    batch.clear();
 }
 
 void closeChecked(Dataset& dataset, const std::string& path) {
@@ -333,7 +371,7 @@ void closeChecked(Dataset& dataset, const std::string& path) {
 }  // namespace
 
 RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks,
-                                   const BlockChange& change) {
+                                   const BlockChanges& change, std::size_t batchBlocks) {
     Impl& m = *impl_;
     const RasterGrid& grid = layout_.grid;
     if (layout_.copiedWhole) {
@@ -361,15 +399,20 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks,
     RewriteTotals totals;
     bool everyBlock = !layout_.copiedWhole || m.depth;
     std::size_t next = 0;
+    std::vector<PendingBlock> batch;
+    batchBlocks = std::max<std::size_t>(batchBlocks, 1);
     for (int row = 0; row < layout_.blocksDown; ++row) {
         for (int column = 0; column < layout_.blocksAcross; ++column) {
             bool listed =
                 next < blocks.size() && blocks[next].row == row && blocks[next].column == column;
             if (listed) ++next;
             if (!listed && !everyBlock) continue;
-            rewriteBlock(m, layout_, request_, {column, row}, listed ? &change : nullptr, totals);
+            batch.push_back(readPending(m, layout_, request_, {column, row}, listed));
+            if (batch.size() >= batchBlocks)
+                changeBatch(m, layout_, request_, batch, change, totals);
         }
     }
+    changeBatch(m, layout_, request_, batch, change, totals);
     if (next != blocks.size()) throw GisError(request_.output + ": blocks out of order");
     closeChecked(m.output, request_.output);
     closeChecked(m.depth, request_.depth);

@@ -53,8 +53,9 @@ struct RasterLayout {
 struct RewriteRequest {
     std::string input;
     std::string output;
-    std::string depth;          // DEM - output as Float32; empty: none
-    std::string threads = "1";  // for GDAL's compression: a count or "ALL_CPUS"
+    std::string depth;            // DEM - output as Float32; empty: none
+    std::string threads = "1";    // for GDAL's compression: a count or "ALL_CPUS"
+    std::size_t batchBlocks = 1;  // consecutive blocks read before they are changed
 };
 
 struct BlockIndex {
@@ -62,8 +63,12 @@ struct BlockIndex {
     int row = 0;
 };
 
-// Called for each block to change: gives true when it changed the block.
-using BlockChange = std::function<bool(LevelBlock& block)>;
+// Called with the blocks to change of a batch of consecutive blocks, in
+// order: sets changed[i] when it changed blocks[i]. It may work on the
+// blocks on several threads; they are read before and written after it, in
+// order, on the calling thread.
+using BlockChanges =
+    std::function<void(std::vector<LevelBlock*>& blocks, std::vector<char>& changed)>;
 
 struct RewriteTotals {
     std::size_t blocksWritten = 0;
@@ -84,10 +89,12 @@ class RasterRewrite {
     class Impl;  // the GDAL side
 
     // Writes the output (and the depth raster), giving change() the blocks
-    // listed, in the order listed, which must be increasing (by row, then
-    // column). GisError "<output>: ..." when a write fails; the output may
-    // then be incomplete, and the caller removes it.
-    RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChange& change);
+    // listed, which must be in increasing order (by row, then column), at
+    // most batchBlocks consecutive blocks at a time. GisError "<output>: ..."
+    // when a write fails; the output may then be incomplete, and the caller
+    // removes it.
+    RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChanges& change,
+                        std::size_t batchBlocks = 1);
 
   private:
     RewriteRequest request_;

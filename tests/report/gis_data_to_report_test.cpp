@@ -73,5 +73,44 @@ TEST(GisDataToReport, PrepareRunAndReportGiveLayersInTheDemsCrsHoldingSectionsCs
                                        0.0005);
 }
 
+// The survey's own ids, here the features' names XS12 .. XS1 numbered in the
+// order of the file, reach the page, sections.csv and the sections layer.
+TEST(GisDataToReport, TheSurveysIdsStandBesideTheNumbers) {
+    TempFolder folder;
+    fs::copy(fs::path(TRELVANE_EXAMPLES_DIR) / "river-gis", folder.path() / "river-gis",
+             fs::copy_options::recursive);
+    const fs::path river = folder.path() / "river";
+    expectDone(
+        testing::runCommand({TRELVANE_PREPARE_BINARY, "--survey", "river-gis/sections.geojson",
+                             "--dem", "river-gis/dem.tif", "--out", "river"},
+                            folder.path()),
+        "trelvane-prepare");
+    expectDone(testing::runCommand({TRELVANE_BINARY}, river), "trelvane");
+    expectDone(testing::runReport(river), "trelvane-report");
+    ASSERT_FALSE(HasFailure());
+
+    std::vector<std::string> csv = testing::textLines(folder.read("river/out/sections.csv"));
+    ASSERT_EQ(13u, csv.size());
+    EXPECT_EQ(0u, csv[0].find("section,source_id,"));
+    std::vector<ReadLayer> layers = testing::readGeoPackage(river / "out/report.gpkg");
+    ASSERT_FALSE(layers.empty());
+    ASSERT_EQ(12u, layers[0].features.size());
+    const std::string page = folder.read("river/out/report.html");
+    for (int number = 1; number <= 12; ++number) {
+        SCOPED_TRACE(number);
+        std::string id = "XS" + std::to_string(13 - number);
+        EXPECT_EQ(0u, csv[static_cast<std::size_t>(number)].find(std::to_string(number) + "," + id +
+                                                                 ","));
+        const auto& values = layers[0].features[static_cast<std::size_t>(number - 1)].values;
+        EXPECT_EQ(gis::AttributeValue(id), values.at("source_id"));
+        EXPECT_NE(std::string::npos,
+                  page.find("<tr data-section=\"" + std::to_string(number) +
+                            "\" class=\"warned\"><td class=\"section\"><a href=\"#section-" +
+                            std::to_string(number) + "\">" + std::to_string(number) +
+                            "</a></td><td class=\"source_id\">" + id + "</td>"));
+    }
+    EXPECT_NE(std::string::npos, page.find("<code>--survey river-gis/sections.geojson</code>"));
+}
+
 }  // namespace
 }  // namespace trelvane

@@ -16,8 +16,11 @@ TEST(ReportProgress, ProgressLinesRiseBeforeTheSameConsoleAndFiles) {
         copyExample(folder->path());
         ASSERT_EQ(0, runTrelvane(*folder).exitStatus);
     }
-    ProgramResult plain = runReport(plainFolder.path());
-    ProgramResult told = runCommand({TRELVANE_REPORT_BINARY, "--progress"}, toldFolder.path());
+    // One time for both pages, which name the time of their report.
+    const std::string time = "SOURCE_DATE_EPOCH=1767225600";
+    ProgramResult plain = runCommand({"env", time, TRELVANE_REPORT_BINARY}, plainFolder.path());
+    ProgramResult told =
+        runCommand({"env", time, TRELVANE_REPORT_BINARY, "--progress"}, toldFolder.path());
     ASSERT_EQ(0, plain.exitStatus) << plain.standardError;
     ASSERT_EQ(0, told.exitStatus) << told.standardError;
     ProgressOutput output = splitProgress(told.standardOutput);
@@ -26,6 +29,9 @@ TEST(ReportProgress, ProgressLinesRiseBeforeTheSameConsoleAndFiles) {
     expectRisingProgress(output.progress, "reading the run's files");
     for (const char* name : {"out/report.html", "out/sections.csv"})
         EXPECT_EQ(plainFolder.read(name), toldFolder.read(name)) << name;
+    EXPECT_NE(std::string::npos, plainFolder.read("out/report.html")
+                                     .find(std::string("<dd>trelvane-report ") + TRELVANE_VERSION +
+                                           ", 2026-01-01 00:00 UTC</dd>"));
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ struct Outputs {
 };
 
 Outputs report(const TempFolder& folder, const std::vector<std::string>& environment) {
-    std::vector<std::string> command = {"env"};
+    // One time for every page, which names the time of its report.
+    std::vector<std::string> command = {"env", "SOURCE_DATE_EPOCH=1767225600"};
     command.insert(command.end(), environment.begin(), environment.end());
     command.push_back(TRELVANE_REPORT_BINARY);
     testing::ProgramResult result = testing::runCommand(command, folder.path());
