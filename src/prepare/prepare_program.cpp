@@ -97,9 +97,10 @@ std::vector<SectionIndexEntry> sectionIndex(const std::vector<Section>& sections
 std::vector<std::string> earlierResults(const PrepareOptions& options) {
     const RunFiles files(preparedRunConfig());
     std::vector<std::string> found;
-    for (RunFile output : {RunFile::surveyedDensified, RunFile::demDensified, RunFile::corrections,
-                           RunFile::offsetCsv, RunFile::thalweg, RunFile::reportPage,
-                           RunFile::sectionsCsv, RunFile::reportGpkg}) {
+    for (RunFile output :
+         {RunFile::surveyedDensified, RunFile::demDensified, RunFile::corrections,
+          RunFile::offsetCsv, RunFile::thalweg, RunFile::reportPage, RunFile::sectionsCsv,
+          RunFile::reportGpkg, RunFile::burnedDem, RunFile::burnGpkg, RunFile::conditionedCsv}) {
         std::error_code error;
         std::filesystem::path path = std::filesystem::path(options.out) / files[output];
         if (std::filesystem::exists(std::filesystem::symlink_status(path, error)))

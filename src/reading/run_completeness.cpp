@@ -26,7 +26,8 @@ struct LineCount {
 
 int64_t lineFeedsIn(const char* at, const char* end) {
     int64_t lines = 0;
-    while ((at = static_cast<const char*>(std::memchr(at, '\n', end - at))) != nullptr) {
+    while ((at = static_cast<const char*>(
+                std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr) {
         ++lines;
         ++at;
     }
