@@ -183,8 +183,9 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
     WorkerPool pool(threads > 1 ? threads : 0, "trelvane-burn");
     std::size_t done = 0;
     Burned burned;
-    burned.totals =
-        rewrite.write(order, [&](std::vector<gis::LevelBlock*>& cells, std::vector<char>& changed) {
+    burned.totals = rewrite.write(
+        order,
+        [&](std::vector<gis::LevelBlock*>& cells, std::vector<char>& changed) {
             std::vector<BlockEffects> effects(cells.size());
             for (std::size_t i = 0; i < cells.size(); ++i) {
                 pool.submit([&, i] {
@@ -203,7 +204,8 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
             }
             done += cells.size();
             progress.advance(done, order.size());
-        });
+        },
+        batchBlocks(order.size(), threads));
     return burned;
 }
 

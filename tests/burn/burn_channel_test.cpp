@@ -23,13 +23,6 @@ void PrintTo(const StraightCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The DEM's water edges are found where its profile crosses the water
-// level plus the tolerance. With 1 m the crossing lies 2 m up the bank,
-// where the bilinear sampling of the raster gives the bank exactly; closer to
-// the water's edge it rounds the bank's kink, and the edges (so the frame)
-// would move a little from section to section on a turned grid.
-const std::vector<std::string> ExactEdges{"--water-tolerance", "1"};
-
 class StraightChannel : public ::testing::TestWithParam<StraightCase> {};
 
 TEST_P(StraightChannel, BurnsTheAnalyticBedInsideAndKeepsEveryCellOutside) {
@@ -37,7 +30,7 @@ TEST_P(StraightChannel, BurnsTheAnalyticBedInsideAndKeepsEveryCellOutside) {
     StraightReach r{{c.x0, c.y0, c.angle}, c.widening, c.deepening};
     Reach reach = r.reach();
     ReachRun run(reach);
-    ProgramResult burned = run.burn(ExactEdges);
+    ProgramResult burned = run.burn({});
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
     EXPECT_NE(burned.standardOutput.find("Pairs: 4 burned, 0 skipped"), std::string::npos)
         << burned.standardOutput;
