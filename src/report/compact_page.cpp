@@ -13,6 +13,10 @@ namespace {
 // Separates the figures of one block; markup never holds it.
 constexpr char FigureSeparator = '\x1e';
 
+// The summary rows put in as the page opens, and then in each later task.
+constexpr int FirstRows = 100;
+constexpr int LaterRows = 400;
+
 constexpr const char* Style = R"(
 .finder { display: flex; flex-wrap: wrap; gap: 6px 18px; align-items: center; margin: 6px 0 8px; }
 .finder input[type=number] { width: 6em; }
@@ -79,8 +83,31 @@ constexpr const char* Script = R"(
     if (n) location.hash = "#section-" + Number(n);
   });
   var body = document.querySelector("table.summary tbody");
-  var rows = [];
+  var rows = [], later = "";
+  // The rows beyond the first screenful go in a few hundred at a time in
+  // later tasks, so that the page shows before the whole table is laid out.
+  function rowsEnd(text, count) {
+    var at = 0;
+    for (var k = 0; k < count && at >= 0; ++k) at = text.indexOf("\n<tr", at + 1);
+    return at < 0 ? text.length : at + 1;
+  }
+  function putIn(count) {
+    var at = rowsEnd(later, count);
+    body.insertAdjacentHTML("beforeend", later.slice(0, at));
+    later = later.slice(at);
+    rows = Array.prototype.slice.call(body.rows);
+  }
+  function more() {
+    if (!later) return;
+    putIn(LATER_ROWS);
+    if (later) setTimeout(more, 0);
+  }
+  // Sorting and filtering work on every row: the rest go in first.
+  function allRows() {
+    if (later) putIn(Infinity);
+  }
   function filter() {
+    allRows();
     var text = document.getElementById("filter").value.trim().toLowerCase();
     var warnedOnly = document.getElementById("warned-only").checked;
     rows.forEach(function (r) {
@@ -97,6 +124,7 @@ constexpr const char* Script = R"(
   }
   document.querySelectorAll("table.summary th").forEach(function (th, c) {
     th.addEventListener("click", function () {
+      allRows();
       var down = th.getAttribute("aria-sort") === "ascending";
       document.querySelectorAll("table.summary th").forEach(function (h) { h.removeAttribute("aria-sort"); });
       th.setAttribute("aria-sort", down ? "descending" : "ascending");
@@ -112,10 +140,14 @@ constexpr const char* Script = R"(
   var warnings = document.getElementById("warning-list");
   if (warnings) unpack("warnings-data").then(function (t) { warnings.innerHTML = t; });
   unpack("rows-data").then(function (t) {
-    body.innerHTML = t;
-    rows = Array.prototype.slice.call(body.rows);
-    filter();
+    later = t;
+    putIn(FIRST_ROWS);
+    if (document.getElementById("filter").value.trim() ||
+        document.getElementById("warned-only").checked) {
+      filter();
+    }
     fromAddress();
+    setTimeout(more, 0);
   });
 })();
 )";
@@ -187,8 +219,9 @@ std::string plotBlocks(const std::vector<std::string>& figures, unsigned threads
 }
 
 std::string compactPageScript() {
-    return "<script>" + replaced(Script, "PER_BLOCK", std::to_string(PlotsPerBlock)) +
-           "</script>\n";
+    std::string script = replaced(Script, "PER_BLOCK", std::to_string(PlotsPerBlock));
+    script = replaced(script, "FIRST_ROWS", std::to_string(FirstRows));
+    return "<script>" + replaced(script, "LATER_ROWS", std::to_string(LaterRows)) + "</script>\n";
 }
 
 }  // namespace trelvane

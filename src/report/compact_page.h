@@ -2,7 +2,9 @@
 // page opens at once and every section stays within reach:
 //   - the summary table's rows and the list of warnings packed in
 //     <script type="application/octet-stream" id="rows-data"> and id="warnings-data"
-//     (packed as below), which the page's script puts in as it opens;
+//     (packed as below), which the page's script puts in as it opens (the
+//     summary's first rows at once, the others in later tasks, all of them
+//     before a sort or a filter);
 //   - a finder above the summary table: a section number to go to, a text
 //     filter of the rows and a choice of the rows with warnings only; the
 //     table's headings sort its rows (a second click reverses the order);

@@ -161,8 +161,41 @@ std::string figureOf(const std::string& html, int n) {
     return html.substr(start, html.find("</figure>", start) - start);
 }
 
+// Put in the page before its end: as soon as the summary's first rows are in,
+// sorts the rows by section, downwards, and filters them by the text "45";
+// later, writes the rows' order, how many of them show and how many show or
+// hide against that filter in <p id="probe">.
+constexpr const char* SortAndFilterProbe = R"(<script>
+(function () {
+  var body = document.querySelector("table.summary tbody");
+  var probe = document.createElement("p");
+  probe.id = "probe";
+  document.body.appendChild(probe);
+  new MutationObserver(function (changes, observer) {
+    observer.disconnect();
+    var heading = document.querySelector("table.summary th.section");
+    heading.click();
+    heading.click();
+    var filter = document.getElementById("filter");
+    filter.value = "45";
+    filter.dispatchEvent(new Event("input"));
+    setTimeout(function () {
+      var order = [], shown = 0, wrong = 0;
+      Array.prototype.forEach.call(body.rows, function (r) {
+        order.push(r.dataset.section);
+        if (!r.hidden) ++shown;
+        if (r.hidden === r.textContent.indexOf("45") >= 0) ++wrong;
+      });
+      probe.textContent = "order " + order.join(" ") + " shown " + shown + " wrong " + wrong;
+    }, 3000);
+  }).observe(body, {childList: true});
+})();
+</script>
+)";
+
 // A page of 500 sections draws its plots as they are needed: the one chosen
-// by its number is drawn, one far from it is not, and every row is there.
+// by its number is drawn, one far from it is not, and every row is there,
+// for a sort and a filter too, even when chosen as the first rows come in.
 TEST(ReportInBrowser, ASectionChosenByItsNumberOfFiveHundredIsDrawn) {
     Browser browser{findChromium(), {}};
     SKIP_WITHOUT_CHROMIUM(browser);
@@ -172,9 +205,14 @@ TEST(ReportInBrowser, ASectionChosenByItsNumberOfFiveHundredIsDrawn) {
     ASSERT_EQ(0, testing::runReport(folder.path()).exitStatus);
     browser.profile = folder.path() / "browser";
     fs::create_directories(browser.profile);
-    fs::path page = folder.path() / "out" / "report.html";
     std::string before = folder.read("out/report.html");
     EXPECT_EQ(0u, count(before, "<svg class=\"profile\""));
+    std::string probed = before;
+    std::size_t end = probed.rfind("</body>");
+    ASSERT_NE(std::string::npos, end);
+    probed.insert(end, SortAndFilterProbe);
+    folder.write("out/probed.html", probed);
+    fs::path page = folder.path() / "out" / "probed.html";
 
     // The page's finder and its links choose a section through its address.
     testing::ProgramResult dom =
@@ -187,6 +225,16 @@ TEST(ReportInBrowser, ASectionChosenByItsNumberOfFiveHundredIsDrawn) {
     EXPECT_EQ(1u, count(chosen, "<polyline class=\"ground-surveyed\" points=\"[0-9]"));
     EXPECT_EQ(1u, count(chosen, "<strong>Section 321</strong>"));
     EXPECT_EQ(0u, count(figureOf(html, 20), "<svg"));
+
+    std::string downwards;
+    for (int n = 500; n >= 1; --n) downwards += " " + std::to_string(n);
+    std::smatch probe;
+    ASSERT_TRUE(std::regex_search(
+        html, probe,
+        std::regex("<p id=\"probe\">order" + downwards + " shown ([0-9]+) wrong 0</p>")));
+    // Sections 45, 145, 245, 345 and 450 to 459 at least, and not all.
+    EXPECT_GE(std::stoi(probe[1]), 14);
+    EXPECT_LT(std::stoi(probe[1]), 500);
 }
 
 }  // namespace
