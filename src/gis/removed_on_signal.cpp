@@ -84,7 +84,8 @@ void installHandlersOnce() {
             struct sigaction action {};
             action.sa_handler = removeGuardedThenEnd;
             sigfillset(&action.sa_mask);
-            action.sa_flags = SA_RESETHAND;
+            // The flag is the sign bit, which the header spells as an unsigned literal.
+            action.sa_flags = static_cast<int>(SA_RESETHAND);
             ::sigaction(signal, &action, nullptr);
         }
         return true;
