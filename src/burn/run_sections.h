@@ -45,14 +45,10 @@ struct RunSections {
 // The input points among a section's densified points (see above).
 std::vector<ProfilePoint> inputPoints(const ProfilePoint* densified, int32_t count);
 
-// The section ids of a section_index.csv text, by section number (index 0
-// unused); a number without an entry gets its own digits.
-std::vector<std::string> sourceIds(const std::string& indexText, int32_t sections);
-
 // Reads the run folder in the working directory through the reading that
-// the report shares, and section_index.csv when the folder has one. GisError
-// naming the file when the run has not been made there, did not finish, or
-// cannot be read.
+// the report shares, with the ids of section_index.csv when the folder has
+// one. GisError naming the file when the run has not been made there, did
+// not finish, or cannot be read.
 RunSections readRunSections();
 
 }  // namespace trelvane::burn
