@@ -106,7 +106,10 @@ RasterRewrite::RasterRewrite(RewriteRequest request)
     registerGdal();
     impl_->input.reset(GDALOpenEx(request_.input.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY,
                                   nullptr, nullptr, nullptr));
-    if (!impl_->input) raiseGdalError(request_.input, "cannot open it as a raster");
+    if (!impl_->input) {
+        throw GisError(request_.input +
+                       ": cannot open it as a raster: " + whyNotOpened(request_.input, "raster"));
+    }
     GDALDatasetH dataset = handle(impl_->input);
     if (GDALGetRasterCount(dataset) < 1) throw GisError(request_.input + ": it has no band");
     impl_->inputBand = GDALGetRasterBand(dataset, 1);

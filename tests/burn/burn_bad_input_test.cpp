@@ -120,6 +120,10 @@ const BadCase BadCases[] = {
      {narrowDem},
      "../narrow.tif: section 5 lies off the raster by up to 10.000 m (first outside at x "
      "500080.000, y 6099970.000)"},
+    {"NoSuchDem",
+     {"--dem", "../missing.tif"},
+     {},
+     "../missing.tif: cannot open it as a raster: no such file"},
     {"ReadOnlyOutputFolder", {}, {readOnlyOut, writableOut}, "out/dem_burned.tif"},
     // The burned raster still fits in the page to spare; burn.gpkg does not.
     {"FullOutputFolder", {}, {fullOut, unmountOut}, ": cannot write it: database or disk is full"},
