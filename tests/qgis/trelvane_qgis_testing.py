@@ -5,6 +5,7 @@ for comparison.
 The test command sets TRELVANE_BUILD_DIR (the programs), TRELVANE_SOURCE_DIR
 and TRELVANE_QGIS_PLUGIN (the staged plugin folder)."""
 
+import atexit
 import os
 import re
 import shutil
@@ -29,15 +30,22 @@ def fresh_folder(prefix="trelvane-qgis-"):
 
 
 def headless_environment(environment=None):
-    """A headless QGIS of its own: offscreen, a fresh profile and runtime
-    folder, no bytecode written into the staged plugin."""
+    """A headless QGIS of its own: offscreen, a fresh profile, runtime and
+    temporary folder, no bytecode written into the staged plugin. The
+    folders sit in one scratch folder that goes when the test ends, with
+    the temporary folders that QGIS makes and leaves behind."""
     environment = dict(os.environ if environment is None else environment)
-    runtime = fresh_folder("trelvane-xdg-")
-    os.chmod(runtime, 0o700)
+    scratch = fresh_folder("trelvane-qgis-home-")
+    atexit.register(remove_folder, scratch)
+    folders = {}
+    for name in ("profile", "runtime", "tmp"):
+        folders[name] = os.path.join(scratch, name)
+        os.mkdir(folders[name], 0o700)
     environment.update(
         QT_QPA_PLATFORM="offscreen",
-        QGIS_CUSTOM_CONFIG_PATH=fresh_folder("trelvane-profile-"),
-        XDG_RUNTIME_DIR=runtime,
+        QGIS_CUSTOM_CONFIG_PATH=folders["profile"],
+        XDG_RUNTIME_DIR=folders["runtime"],
+        TMPDIR=folders["tmp"],
         PYTHONDONTWRITEBYTECODE="1",
         PATH=BUILD_DIR + os.pathsep + environment.get("PATH", ""),
     )
