@@ -1,44 +1,74 @@
 #include "burn/temporary_outputs.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "gis/gis_error.h"
 
 namespace trelvane::burn {
 
-TemporaryOutputs::~TemporaryOutputs() {
-    if (!committed_) {
-        for (const std::string& path : temporaries_) std::remove(path.c_str());
-    }
-    for (const std::string& path : others_) std::remove(path.c_str());
+namespace {
+
+struct Move {
+    std::string from;
+    std::string to;
+    std::string output;  // the final name that the move is for
+};
+
+bool moveFile(const Move& move) {
+    return std::rename(move.from.c_str(), move.to.c_str()) == 0;
 }
 
+void undo(const std::vector<Move>& done) {
+    for (auto move = done.rbegin(); move != done.rend(); ++move)
+        moveFile({move->to, move->from, move->output});
+}
+
+}  // namespace
+
 std::string TemporaryOutputs::add(const std::string& finalPath) {
-    std::string temporary = finalPath + ".tmp-" + std::to_string(::getpid());
-    guards_.push_back(std::make_unique<gis::RemovedOnSignal>(temporary));
-    finals_.push_back(finalPath);
-    temporaries_.push_back(temporary);
-    return temporary;
+    gis::removeStaleTemporaries(finalPath);
+    outputs_.push_back(
+        {finalPath, std::make_unique<gis::TemporaryName>(gis::temporaryPathFor(finalPath))});
+    return outputs_.back().temporary->path();
 }
 
 void TemporaryOutputs::alsoRemove(const std::string& path) {
-    guards_.push_back(std::make_unique<gis::RemovedOnSignal>(path));
-    others_.push_back(path);
+    others_.push_back(std::make_unique<gis::TemporaryName>(path));
 }
 
 void TemporaryOutputs::commit() {
     gis::SignalsHeld held;
-    for (std::size_t i = 0; i < finals_.size(); ++i) {
-        if (std::rename(temporaries_[i].c_str(), finals_[i].c_str()) != 0) {
-            throw gis::GisError(finals_[i] +
-                                ": cannot put the written file in place: " + std::strerror(errno));
-        }
+    // The replaced files wait under names of their own, which go with the
+    // outputs' temporaries when the owner does.
+    std::vector<std::unique_ptr<gis::TemporaryName>> asides;
+    std::vector<Move> moves;
+    for (const Output& output : outputs_) {
+        // A folder in an output's place is not moved: the move into place
+        // then fails, and the folder stays where it was.
+        std::error_code absent;
+        auto status = std::filesystem::symlink_status(output.finalPath, absent);
+        if (!std::filesystem::exists(status) || std::filesystem::is_directory(status)) continue;
+        asides.push_back(
+            std::make_unique<gis::TemporaryName>(gis::temporaryPathFor(output.finalPath, ".old")));
+        moves.push_back({output.finalPath, asides.back()->path(), output.finalPath});
     }
-    committed_ = true;
+    for (const Output& output : outputs_) {
+        moves.push_back({output.temporary->path(), output.finalPath, output.finalPath});
+    }
+    std::vector<Move> done;
+    for (const Move& move : moves) {
+        if (!moveFile(move)) {
+            int error = errno;
+            undo(done);
+            throw gis::GisError(move.output +
+                                ": cannot put the written file in place: " + std::strerror(error));
+        }
+        done.push_back(move);
+    }
+    for (Output& output : outputs_) output.temporary->keep();
 }
 
 }  // namespace trelvane::burn

@@ -1,7 +1,11 @@
-// Outputs written under temporary names beside their final ones and renamed
-// all together at the end, so that a failure leaves the folder as it was.
-// The temporary files go when the owner does without a commit, and also
-// when SIGINT or SIGTERM ends the program (see gis/removed_on_signal.h).
+// Outputs written under temporary names beside their final ones and put in
+// place all together at the end, so that a failure leaves the folders as
+// they were. The temporary files go when the owner does without a commit,
+// and also when SIGINT or SIGTERM ends the program (gis/temporary_files.h).
+//
+// The commit first moves the files that the outputs replace aside, then the
+// outputs into place. When a move fails part way, the moves made so far are
+// undone, last first, so every output's name holds what it held before.
 //
 //   TemporaryOutputs outputs;
 //   std::string tif = outputs.add("out/dem_burned.tif");  // out/dem_burned.tif.tmp-<pid>
@@ -13,31 +17,32 @@
 #include <string>
 #include <vector>
 
-#include "gis/removed_on_signal.h"
+#include "gis/temporary_files.h"
 
 namespace trelvane::burn {
 
 class TemporaryOutputs {
   public:
     TemporaryOutputs() = default;
-    ~TemporaryOutputs();
     TemporaryOutputs(const TemporaryOutputs&) = delete;
     TemporaryOutputs& operator=(const TemporaryOutputs&) = delete;
 
-    // The temporary name for an output.
+    // The temporary name for an output; what killed runs left beside it goes.
     std::string add(const std::string& finalPath);
     // Another file that writing may leave beside them, removed with them.
     void alsoRemove(const std::string& path);
-    // Renames every output to its final name, with the stopping signals held
-    // back meanwhile. GisError naming the output when one cannot be renamed.
+    // Puts every output in place, with the stopping signals held back
+    // meanwhile. GisError naming the output when one cannot be moved, with
+    // the outputs' names as they were.
     void commit();
 
   private:
-    std::vector<std::string> finals_;
-    std::vector<std::string> temporaries_;
-    std::vector<std::string> others_;
-    std::vector<std::unique_ptr<gis::RemovedOnSignal>> guards_;
-    bool committed_ = false;
+    struct Output {
+        std::string finalPath;
+        std::unique_ptr<gis::TemporaryName> temporary;
+    };
+    std::vector<Output> outputs_;
+    std::vector<std::unique_ptr<gis::TemporaryName>> others_;
 };
 
 }  // namespace trelvane::burn

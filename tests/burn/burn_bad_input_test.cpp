@@ -108,6 +108,18 @@ std::string narrowDem(const ReachRun& run, const Reach& reach) {
     return "";
 }
 
+// A survey burn's outputs in place, and the name of the last output the
+// burn puts in place taken by a folder: a second burn fails at its last
+// move, after the raster, burn.gpkg and the CSV would have been replaced.
+std::string earlierBurnAndStyleAFolder(const ReachRun& run, const Reach&) {
+    ProgramResult first = run.burn({});
+    if (first.exitStatus != 0) return "the first burn failed: " + first.standardError;
+    fs::path style = run.run() / "out" / "dem_burned.qml";
+    fs::remove(style);
+    fs::create_directories(style / "kept");
+    return "";
+}
+
 const BadCase BadCases[] = {
     {"NoRunYet", {}, {noRunYet}, "cannot read out/SURVEYED_interpolated.out (run trelvane"},
     {"RasterWithoutCrs",
@@ -124,6 +136,10 @@ const BadCase BadCases[] = {
      {"--dem", "../missing.tif"},
      {},
      "../missing.tif: cannot open it as a raster: no such file"},
+    {"LastOutputCannotBePutInPlace",
+     {"--mode", "slot"},
+     {earlierBurnAndStyleAFolder},
+     "out/dem_burned.qml: cannot put the written file in place"},
     {"ReadOnlyOutputFolder", {}, {readOnlyOut, writableOut}, "out/dem_burned.tif"},
     // The burned raster still fits in the page to spare; burn.gpkg does not.
     {"FullOutputFolder", {}, {fullOut, unmountOut}, ": cannot write it: database or disk is full"},
