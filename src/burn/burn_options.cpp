@@ -1,7 +1,6 @@
 #include "burn/burn_options.h"
 
 #include <CLI/CLI.hpp>
-#include <map>
 
 #include "gis/command_line.h"
 
@@ -25,10 +24,16 @@ constexpr const char* Example =
 
 void addOptions(CLI::App& app, BurnOptions& options) {
     app.add_option("--dem", options.dem, "DEM raster to burn into (e.g. dem.tif)")->required();
-    const std::map<std::string, BurnMode> modes{{"survey", BurnMode::survey},
-                                                {"slot", BurnMode::slot}};
-    app.add_option("--mode", options.mode, "survey (default) or slot")
-        ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+    // Matched as text: a transformer to the enum would print its values,
+    // which have no text, in the help and in the error.
+    app.add_option_function<std::string>(
+           "--mode",
+           [&options](const std::string& mode) {
+               options.mode = mode == "slot" ? BurnMode::slot : BurnMode::survey;
+           },
+           "survey (default) or slot")
+        ->transform(CLI::IsMember({"survey", "slot"}, CLI::ignore_case).description(""))
+        ->type_name("survey|slot");
     app.add_option("--out", options.out,
                    "the burned raster (default: <output prefix>dem_burned.tif)");
     app.add_option("--depth", options.depth,
