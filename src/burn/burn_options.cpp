@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "gis/command_line.h"
+#include "report/report_options.h"
 
 namespace trelvane::burn {
 
@@ -46,8 +47,8 @@ void addOptions(CLI::App& app, BurnOptions& options) {
         ->check(gis::numberIn(gis::NumberRange::zeroOrMore));
     app.add_flag("--fill-nodata", options.fillNoData,
                  "give nodata cells between burned sections the surveyed level");
-    app.add_option("--crs", options.crs,
-                   "CRS of the run's coordinates, as EPSG:NNNN (default: crs.wkt of the folder)");
+    addEpsgCrsOption(app, options.crs,
+                     "CRS of the run's coordinates (default: crs.wkt of the folder)");
     app.add_flag("--progress", options.progress,
                  "print flushed progress lines (\"progress: 40% burning the raster\") on "
                  "standard output");

@@ -192,6 +192,7 @@ TEST(BurnCommandLine, AWrongCommandLineGivesStatus2AndSaysWhatIsWrongInPlainText
     const WrongCommandLine cases[] = {
         {{"--mode", "deep"}, "trelvane-burn: --mode: deep not in {survey,slot}"},
         {{"--water-tolerance", "0,5"}, "trelvane-burn: --water-tolerance: "},
+        {{"--crs", "2193"}, "trelvane-burn: --crs: \"2193\" is not of the form EPSG:NNNN"},
         {{"extra"}, "trelvane-burn: "},
     };
     for (const WrongCommandLine& c : cases) {
