@@ -128,25 +128,40 @@ TEST(ClosedLoopSectionLine, ABedWhoseFallChangesAtASectionComesBackOnItsLine) {
     EXPECT_GT(onTheBed, 10u);
 }
 
+// How much a second burn lowered the cells of the first one, at most.
+double largestLowering(const fs::path& once, const fs::path& twice) {
+    std::vector<double> first = cellsOf(once);
+    std::vector<double> second = cellsOf(twice);
+    EXPECT_EQ(first.size(), second.size());
+    double largest = 0;
+    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
+        largest = std::fmax(largest, first[i] - second[i]);
+    }
+    return largest;
+}
+
 // With the end sections' shape carried on, the cells that the end sections'
-// own DEM lines sample are burned on both sides of them too.
+// own DEM lines sample are burned on both sides of them too, and every
+// section's water edges move alike.
 TEST(ClosedLoopAgain, ASecondSurveyBurnOfTheBurnedDemChangesNoCellByMoreThan1Mm) {
     Reach reach = valley();
     ReachRun first(reach);
     ASSERT_EQ(first.burn({"--extend-ends", "5"}).exitStatus, 0);
     ReachRun again(reach, first.run() / "out/dem_burned.tif");
     ASSERT_EQ(again.burn({"--extend-ends", "5"}).exitStatus, 0);
-    std::vector<double> once = cellsOf(first.run() / "out/dem_burned.tif");
-    std::vector<double> twice = cellsOf(again.run() / "out/dem_burned.tif");
-    ASSERT_EQ(once.size(), twice.size());
-    double largest = 0;
-    for (std::size_t i = 0; i < once.size(); ++i) largest = std::fmax(largest, once[i] - twice[i]);
-    EXPECT_LE(largest, 0.001);
-    EXPECT_NE(once, cellsOf(first.demPath()));
+    EXPECT_LE(
+        largestLowering(first.run() / "out/dem_burned.tif", again.run() / "out/dem_burned.tif"),
+        0.001);
+    EXPECT_NE(cellsOf(first.run() / "out/dem_burned.tif"), cellsOf(first.demPath()));
 }
 
 // The bundled GIS example: prepare, trelvane, the burn, and prepare and
 // trelvane again on the burned DEM.
+void copyExample(const TempFolder& folder) {
+    fs::copy(fs::path(TRELVANE_EXAMPLES_DIR) / "river-gis", folder.path() / "river-gis",
+             fs::copy_options::recursive);
+}
+
 std::vector<double> exampleOffsets(const fs::path& folder, const std::string& dem,
                                    const fs::path& river) {
     ProgramResult prepared =
@@ -217,8 +232,7 @@ class ClosedLoopExample : public ::testing::TestWithParam<ExampleCase> {};
 TEST_P(ClosedLoopExample, LeavesEveryInteriorSectionOfTheGisExampleWithinItsBound) {
     const ExampleCase& c = GetParam();
     TempFolder folder;
-    fs::copy(fs::path(TRELVANE_EXAMPLES_DIR) / "river-gis", folder.path() / "river-gis",
-             fs::copy_options::recursive);
+    copyExample(folder);
     const fs::path first = folder.path() / "river";
     std::vector<double> before = exampleOffsets(folder.path(), "river-gis/dem.tif", first);
     ProgramResult burned = runCommand({TRELVANE_BURN_BINARY, "--dem", "../river-gis/dem.tif",
@@ -244,6 +258,28 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClosedLoopExample,
                          [](const ::testing::TestParamInfo<ExampleCase>& test) {
                              return std::string(test.param.mode);
                          });
+
+// A burned DEM no longer shows the water surface along a section: its lowest
+// level is the surveyed thalweg, so water edges read from it move, and with
+// them the cross coordinate that matches the two surveyed lines of a pair.
+// Water edges at the sections' ends do not depend on the DEM: then a second
+// burn finds the first one's frame, and changes nothing, end pairs included.
+TEST(ClosedLoopAgain, WithWaterEdgesThatTheDemCannotMoveASecondBurnOfTheExampleChangesNoCell) {
+    TempFolder folder;
+    copyExample(folder);
+    auto burn = [&](const std::string& dem, const std::string& out, const fs::path& run) {
+        return runCommand(
+                   {TRELVANE_BURN_BINARY, "--dem", dem, "--out", out, "--water-tolerance", "100"},
+                   run)
+            .exitStatus;
+    };
+    exampleOffsets(folder.path(), "river-gis/dem.tif", folder.path() / "river");
+    ASSERT_EQ(burn("../river-gis/dem.tif", "../once.tif", folder.path() / "river"), 0);
+    exampleOffsets(folder.path(), "once.tif", folder.path() / "river-burned");
+    ASSERT_EQ(burn("../once.tif", "../twice.tif", folder.path() / "river-burned"), 0);
+    EXPECT_EQ(largestLowering(folder.path() / "once.tif", folder.path() / "twice.tif"), 0.0);
+    EXPECT_NE(cellsOf(folder.path() / "once.tif"), cellsOf(folder.path() / "river-gis/dem.tif"));
+}
 
 }  // namespace
 
