@@ -151,6 +151,7 @@ void applyCell(const PairStrip& strip, const BurnRules& rules, double surveyLeve
 bool levelBeyond(const PairStrip& strip, bool onLower, double chainage, PixelPoint p,
                  double& level) {
     const std::vector<StripCorner>& edge = onLower ? strip.a : strip.b;
+    if (edge.size() < 2) return false;
     auto after = std::upper_bound(edge.begin(), edge.end(), chainage,
                                   [](double c, const StripCorner& k) { return c < k.chainage; });
     std::ptrdiff_t found = std::clamp<std::ptrdiff_t>(after - edge.begin() - 1, 0,
@@ -176,14 +177,6 @@ bool levelBeyond(const PairStrip& strip, bool onLower, double chainage, PixelPoi
     return false;
 }
 
-// The distance, in cells, of p from the line through q and r.
-double distanceFromLine(PixelPoint q, PixelPoint r, PixelPoint p) {
-    double dx = r.pixel - q.pixel, dy = r.line - q.line;
-    double length = std::hypot(dx, dy);
-    if (!(length > 0)) return std::hypot(p.pixel - q.pixel, p.line - q.line);
-    return std::fabs(cross(dx, dy, p.pixel - q.pixel, p.line - q.line)) / length;
-}
-
 // How much of the mean of the two strips' levels a cell this many cells
 // from their common section takes: all of it where the sampling of a point
 // on the section reaches (up to a cell's diagonal), none from twice that on,
@@ -195,30 +188,42 @@ double nearSectionWeight(double cells) {
     return f * f * (3 - 2 * f);
 }
 
-// What a cell near the section edge `from`-`to` of its quad adds to its
-// level: half the way to the level of the pair beyond, as much as its
-// distance lets it.
-double towardsBeyond(const PairStrip* beyond, bool beyondOnLower, const StripCorner& from,
-                     const StripCorner& to, double t, PixelPoint centre, double level) {
-    if (beyond == nullptr) return 0;
-    double w = nearSectionWeight(distanceFromLine(from.at, to.at, centre));
-    if (!(w > 0)) return 0;
-    double chainage = from.chainage + t * (to.chainage - from.chainage);
-    double other;
-    if (!levelBeyond(*beyond, beyondOnLower, chainage, centre, other)) return 0;
-    return w * ((other - level) / 2);
-}
+// The edge of a quad on one of its strip's sections, and the burned pair
+// beyond that section, if any.
+struct SectionEdge {
+    const PairStrip* beyond = nullptr;
+    bool beyondOnLower = false;  // the section is the lower one of `beyond`
+    StripCorner from, to;
+    double length = 0;  // in cells
 
-// The level of a cell of quad i near one of its strip's sections (see
-// block_burn.h).
-double levelNearSection(const PairStrip& strip, std::size_t i, double t, PixelPoint centre,
-                        double level) {
-    double towardsBefore =
-        towardsBeyond(strip.before, false, strip.a[i], strip.a[i + 1], t, centre, level);
-    double towardsAfter =
-        towardsBeyond(strip.after, true, strip.b[i], strip.b[i + 1], t, centre, level);
-    return level + towardsBefore + towardsAfter;
-}
+    SectionEdge(const PairStrip* pair, bool onLower, const StripCorner& a, const StripCorner& b)
+        : beyond(pair),
+          beyondOnLower(onLower),
+          from(a),
+          to(b),
+          length(std::hypot(b.at.pixel - a.at.pixel, b.at.line - a.at.line)) {}
+
+    // The distance in cells of p from the line of the edge.
+    double distance(PixelPoint p) const {
+        double dx = p.pixel - from.at.pixel, dy = p.line - from.at.line;
+        if (!(length > 0)) return std::hypot(dx, dy);
+        return std::fabs(cross(to.at.pixel - from.at.pixel, to.at.line - from.at.line, dx, dy)) /
+               length;
+    }
+
+    // What a cell of the quad at cross fraction t adds to its level: half
+    // the way to the level of the pair beyond, as much as its distance lets
+    // it.
+    double towardsBeyond(double t, PixelPoint centre, double level) const {
+        if (beyond == nullptr) return 0;
+        double w = nearSectionWeight(distance(centre));
+        if (!(w > 0)) return 0;
+        double chainage = from.chainage + t * (to.chainage - from.chainage);
+        double other;
+        if (!levelBeyond(*beyond, beyondOnLower, chainage, centre, other)) return 0;
+        return w * ((other - level) / 2);
+    }
+};
 
 void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
               const BlockBefore& before, CellBlock& block, StripEffect& effect) {
@@ -236,6 +241,10 @@ void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
     int row0 = std::max(block.row0, static_cast<int>(std::ceil(top - 0.5)));
     int row1 = std::min(block.row0 + block.height - 1, static_cast<int>(std::floor(bottom - 0.5)));
     QuadLevels z{strip.a[i].z, strip.a[i + 1].z, strip.b[i].z, strip.b[i + 1].z};
+    // Near a section shared with another burned pair, the level moves
+    // towards that pair's (see block_burn.h).
+    const SectionEdge lowerEdge(strip.before, false, strip.a[i], strip.a[i + 1]);
+    const SectionEdge upperEdge(strip.after, true, strip.b[i], strip.b[i + 1]);
     for (int row = row0; row <= row1; ++row) {
         double line = row + 0.5;
         Interval stretch{};
@@ -251,7 +260,9 @@ void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
             }
             double levelA = z.a0 + t * (z.a1 - z.a0);
             double levelB = z.b0 + t * (z.b1 - z.b0);
-            double level = levelNearSection(strip, i, t, centre, (1 - v) * levelA + v * levelB);
+            double blend = (1 - v) * levelA + v * levelB;
+            double level = blend + lowerEdge.towardsBeyond(t, centre, blend) +
+                           upperEdge.towardsBeyond(t, centre, blend);
             level = std::max(level, strip.lowestSurveyed);
             std::size_t index =
                 static_cast<std::size_t>(row - block.row0) * static_cast<std::size_t>(block.width) +
