@@ -37,6 +37,7 @@ std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections);
 
 std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record);
 
-std::string conditionedSectionsCsv(const BurnRecord& record);
+// Its sections formatted on `threads` threads.
+std::string conditionedSectionsCsv(const BurnRecord& record, unsigned threads);
 
 }  // namespace trelvane::burn

@@ -1,6 +1,7 @@
 #include "burn/burn_program.h"
 
 #include <gdal.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 
 #include "burn/block_burn.h"
@@ -29,6 +31,7 @@
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
+#include "offset/section_walk.h"
 #include "parallel/worker_pool.h"
 #include "report/report_crs.h"
 #include "textio/same_file.h"
@@ -42,6 +45,7 @@ using gis::GisError;
 // Samples along section lines touch a few blocks at a time: a small cache
 // serves them, and two of them stay well inside the burn's memory bound.
 constexpr std::size_t SamplerCacheBytes = std::size_t{16} << 20;
+constexpr std::size_t SmallestSamplerCache = std::size_t{2} << 20;
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -209,21 +213,37 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
     return burned;
 }
 
-std::vector<SectionCheck> checkSections(const RunSections& run, const BurnPlan& plan,
+// The burned levels at every section's DEM points, a sampler per worker,
+// their caches together about the size of one.
+std::vector<SectionCheck> sampleSections(const RunSections& run, const BurnPlan& plan,
+                                         const PlanGrid& grid, const std::string& raster) {
+    std::vector<SectionCheck> checks(run.sections.size());
+    SectionWalk walk(static_cast<int32_t>(checks.size()), run.threads.count);
+    std::vector<std::unique_ptr<gis::RasterSampler>> samplers(walk.workers());
+    std::size_t cacheBytes = std::max(SamplerCacheBytes / samplers.size(), SmallestSamplerCache);
+    walk.run([&](int32_t k, unsigned worker) {
+        std::unique_ptr<gis::RasterSampler>& sampler = samplers[worker];
+        if (!sampler) sampler = std::make_unique<gis::RasterSampler>(raster, 1, cacheBytes);
+        Sampling sample = [&](std::span<const gis::PlanPoint> points) {
+            return sampler->sample(points);
+        };
+        auto s = static_cast<std::size_t>(k - 1);
+        checks[s] = sampleSection(run.sections[s], plan.frames[s], grid, sample);
+    });
+    return checks;
+}
+
+std::vector<SectionCheck> checkSections(RunSections& run, const BurnPlan& plan,
                                         const PlanGrid& grid, const std::string& raster) {
-    gis::RasterSampler sampler(raster, 1, SamplerCacheBytes);
-    Sampling sample = [&](std::span<const gis::PlanPoint> points) {
-        return sampler.sample(points);
-    };
-    std::vector<SectionCheck> checks;
-    for (std::size_t s = 0; s < run.sections.size(); ++s) {
-        checks.push_back(sampleSection(run.sections[s], plan.frames[s], grid, sample));
-    }
+    std::vector<SectionCheck> checks = sampleSections(run, plan, grid, raster);
     try {
-        checkOffsets(*run.folder, checks);
+        checkOffsets(*run.folder, run.sections, checks, run.threads.count);
     } catch (const RunFolderError& error) {
         throw GisError(error.message);
     }
+    // The kept profiles were let go on the threads that made them: their
+    // memory goes back to the system before the outputs are built.
+    malloc_trim(0);
     return checks;
 }
 
@@ -326,6 +346,19 @@ void printSummary(const Summary& s) {
     std::printf("Time: %s s\n", fixed(s.seconds, 1).c_str());
 }
 
+// The DEM's cells for the water widths are read only while planning.
+BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGrid& grid,
+                const gis::RasterLayout& layout) {
+    gis::RasterSampler demCells(options.dem, 1, SamplerCacheBytes);
+    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level) {
+        std::vector<gis::PlanPoint> plan;
+        for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
+        return demCells.shareAtOrBelow(plan, level);
+    };
+    return planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
+                    {options.waterTolerance, options.extendEnds, shares}, options.dem);
+}
+
 void burn(const BurnOptions& options) {
     auto start = std::chrono::steady_clock::now();
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
@@ -356,14 +389,7 @@ void burn(const BurnOptions& options) {
     for (const std::string& file : demFiles(options.dem)) inputs.push_back(file);
     refuseOverInputs(paths, inputs);
     PlanGrid grid(layout.grid.geoTransform);
-    gis::RasterSampler demCells(options.dem, 1, SamplerCacheBytes);
-    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level) {
-        std::vector<gis::PlanPoint> plan;
-        for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
-        return demCells.shareAtOrBelow(plan, level);
-    };
-    BurnPlan plan = planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
-                             {options.waterTolerance, options.extendEnds, shares}, options.dem);
+    BurnPlan plan = planOn(options, run, grid, layout);
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
     progress.stage("checking the burned sections", 85, 95);
@@ -376,7 +402,7 @@ void burn(const BurnOptions& options) {
     } catch (const GisError& error) {
         throw GisError(paths.gpkg + ": cannot write it: " + sqliteReason(error.what()));
     }
-    writeText(csvTemporary, conditionedSectionsCsv(record));
+    writeText(csvTemporary, conditionedSectionsCsv(record, run.threads.count));
     writeText(styleTemporary, burnedDemStyle());
     temporaries.commit();
     progress.finish();
