@@ -121,7 +121,7 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record) {
                          std::move(lines))};
 }
 
-std::string conditionedSectionsCsv(const BurnRecord& record, unsigned threads) {
+std::vector<std::string> conditionedSectionsCsv(const BurnRecord& record, unsigned threads) {
     std::vector<double> chainages = thalwegChainages(record.sections);
     std::vector<std::string> rows(record.sections.size());
     SectionWalk(static_cast<int32_t>(rows.size()), threads).run([&](int32_t k, unsigned) {
@@ -137,15 +137,8 @@ std::string conditionedSectionsCsv(const BurnRecord& record, unsigned threads) {
             text.append(numbers, static_cast<std::size_t>(length));
         }
     });
-    std::size_t bytes = 0;
-    for (const std::string& r : rows) bytes += r.size();
-    std::string text = "source_id,chainage,station,x,y,level\r\n";
-    text.reserve(text.size() + bytes);
-    for (std::string& r : rows) {
-        text += r;
-        std::string().swap(r);
-    }
-    return text;
+    rows.insert(rows.begin(), "source_id,chainage,station,x,y,level\r\n");
+    return rows;
 }
 
 }  // namespace trelvane::burn

@@ -45,7 +45,7 @@ using gis::GisError;
 // Samples along section lines touch a few blocks at a time: a small cache
 // serves them, and two of them stay well inside the burn's memory bound.
 constexpr std::size_t SamplerCacheBytes = std::size_t{16} << 20;
-constexpr std::size_t SmallestSamplerCache = std::size_t{2} << 20;
+constexpr unsigned SamplingThreads = 4;
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -213,22 +213,28 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
     return burned;
 }
 
-// The burned levels at every section's DEM points, a sampler per worker,
-// their caches together about the size of one.
+// The burned levels at every section's DEM points. Each worker samples runs
+// of consecutive sections, which share blocks, with a sampler of its own
+// whose cache holds the blocks that a section's line crosses: a few workers,
+// since each decodes the blocks again.
 std::vector<SectionCheck> sampleSections(const RunSections& run, const BurnPlan& plan,
                                          const PlanGrid& grid, const std::string& raster) {
     std::vector<SectionCheck> checks(run.sections.size());
-    SectionWalk walk(static_cast<int32_t>(checks.size()), run.threads.count);
+    const unsigned threads = std::min(run.threads.count, SamplingThreads);
+    const std::size_t runs = std::min<std::size_t>(checks.size(), 8 * threads);
+    SectionWalk walk(static_cast<int32_t>(runs), threads);
     std::vector<std::unique_ptr<gis::RasterSampler>> samplers(walk.workers());
-    std::size_t cacheBytes = std::max(SamplerCacheBytes / samplers.size(), SmallestSamplerCache);
+    const std::size_t cacheBytes = threads > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes;
     walk.run([&](int32_t k, unsigned worker) {
         std::unique_ptr<gis::RasterSampler>& sampler = samplers[worker];
         if (!sampler) sampler = std::make_unique<gis::RasterSampler>(raster, 1, cacheBytes);
         Sampling sample = [&](std::span<const gis::PlanPoint> points) {
             return sampler->sample(points);
         };
-        auto s = static_cast<std::size_t>(k - 1);
-        checks[s] = sampleSection(run.sections[s], plan.frames[s], grid, sample);
+        auto r = static_cast<std::size_t>(k - 1);
+        for (std::size_t s = r * checks.size() / runs; s < (r + 1) * checks.size() / runs; ++s) {
+            checks[s] = sampleSection(run.sections[s], plan.frames[s], grid, sample);
+        }
     });
     return checks;
 }
@@ -247,10 +253,14 @@ std::vector<SectionCheck> checkSections(RunSections& run, const BurnPlan& plan,
     return checks;
 }
 
-void writeText(const std::string& path, const std::string& text) {
+// The pieces one after the other, so that a large text need not be joined.
+void writeText(const std::string& path, const std::vector<std::string>& pieces) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw GisError(path + ": cannot create it: " + std::strerror(errno));
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    bool written = true;
+    for (const std::string& text : pieces) {
+        written = written && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    }
     int error = errno;
     if (std::fclose(file) != 0 && written) {
         written = false;
@@ -346,17 +356,25 @@ void printSummary(const Summary& s) {
     std::printf("Time: %s s\n", fixed(s.seconds, 1).c_str());
 }
 
-// The DEM's cells for the water widths are read only while planning.
+// The DEM's cells for the water widths are read only while planning, by a
+// sampler per worker of the planning.
 BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGrid& grid,
                 const gis::RasterLayout& layout) {
-    gis::RasterSampler demCells(options.dem, 1, SamplerCacheBytes);
-    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level) {
+    const unsigned threads = std::min(run.threads.count, SamplingThreads);
+    std::vector<std::unique_ptr<gis::RasterSampler>> samplers(threads);
+    const std::size_t cacheBytes = threads > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes;
+    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level,
+                             unsigned worker) {
+        std::unique_ptr<gis::RasterSampler>& sampler = samplers[worker];
+        if (!sampler) sampler = std::make_unique<gis::RasterSampler>(options.dem, 1, cacheBytes);
         std::vector<gis::PlanPoint> plan;
         for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
-        return demCells.shareAtOrBelow(plan, level);
+        return sampler->shareAtOrBelow(plan, level);
     };
-    return planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
-                    {options.waterTolerance, options.extendEnds, shares}, options.dem);
+    return planBurn(
+        run.sections, grid, layout.grid.columns, layout.grid.rows,
+        {options.waterTolerance, options.extendEnds, shares, threads, run.threads.count},
+        options.dem);
 }
 
 void burn(const BurnOptions& options) {
@@ -392,6 +410,10 @@ void burn(const BurnOptions& options) {
     BurnPlan plan = planOn(options, run, grid, layout);
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
+    // The strips are the plan's largest part, and nothing after the burn
+    // needs them.
+    std::vector<PairStrip>().swap(plan.strips);
+    malloc_trim(0);
     progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck> checks = checkSections(run, plan, grid, request.output);
     progress.stage("writing burn.gpkg", 95, 100);
@@ -403,7 +425,7 @@ void burn(const BurnOptions& options) {
         throw GisError(paths.gpkg + ": cannot write it: " + sqliteReason(error.what()));
     }
     writeText(csvTemporary, conditionedSectionsCsv(record, run.threads.count));
-    writeText(styleTemporary, burnedDemStyle());
+    writeText(styleTemporary, {burnedDemStyle()});
     temporaries.commit();
     progress.finish();
     double seconds =
