@@ -11,6 +11,10 @@ namespace {
 // a quad's edge belongs to it, whatever the rounding of the inversion.
 constexpr double EdgeSlack = 1e-9;
 
+// The cells from a section line, up to a cell's diagonal and a little more,
+// that bilinear sampling of a point on it reads.
+constexpr double SectionBand = 1.5;
+
 double cross(double ax, double ay, double bx, double by) {
     return ax * by - ay * bx;
 }
@@ -31,6 +35,44 @@ double crossFraction(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, Pix
         return (hx - fx * v) / denominatorX;
     }
     return (hy - fy * v) / denominatorY;
+}
+
+// Both solutions (t, v) of the bilinear map's inversion at p, unbounded.
+int bilinearRoots(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, PixelPoint p,
+                  double (&t)[2], double (&v)[2]) {
+    double ex = b.pixel - a.pixel, ey = b.line - a.line;
+    double fx = d.pixel - a.pixel, fy = d.line - a.line;
+    double gx = a.pixel - b.pixel + c.pixel - d.pixel, gy = a.line - b.line + c.line - d.line;
+    double hx = p.pixel - a.pixel, hy = p.line - a.line;
+    double k2 = cross(gx, gy, fx, fy);
+    double k1 = cross(ex, ey, fx, fy) + cross(hx, hy, gx, gy);
+    double k0 = cross(hx, hy, ex, ey);
+    double roots[2];
+    int count = 0;
+    if (k2 == 0) {
+        if (k1 == 0) return 0;
+        roots[count++] = -k0 / k1;
+    } else {
+        double discriminant = k1 * k1 - 4 * k0 * k2;
+        if (discriminant < 0) {
+            if (discriminant < -1e-12 * k1 * k1) return 0;
+            discriminant = 0;
+        }
+        // The form without cancellation: q and the product of the roots.
+        double q = -0.5 * (k1 + std::copysign(std::sqrt(discriminant), k1));
+        if (q != 0) roots[count++] = k0 / q;
+        roots[count++] = q / k2;
+    }
+    int found = 0;
+    for (int r = 0; r < count; ++r) {
+        if (!std::isfinite(roots[r])) continue;
+        double tr = crossFraction(a, b, c, d, p, roots[r]);
+        if (!std::isfinite(tr)) continue;
+        t[found] = tr;
+        v[found] = roots[r];
+        ++found;
+    }
+    return found;
 }
 
 struct Interval {
@@ -102,6 +144,87 @@ void applyCell(const PairStrip& strip, const BurnRules& rules, double surveyLeve
     block.levels[index] = std::min(block.levels[index], level);
 }
 
+// The surveyed level that a strip's map, carried across its edge on one
+// section, gives a point just beyond that section: the quad whose edge on
+// the section holds the chainage, or one of its neighbours, inverted with v
+// beyond 0..1 on that side.
+bool levelBeyond(const PairStrip& strip, bool onLower, double chainage, PixelPoint p,
+                 double& level) {
+    const std::vector<StripCorner>& edge = onLower ? strip.a : strip.b;
+    if (edge.size() < 2) return false;
+    auto after = std::upper_bound(edge.begin(), edge.end(), chainage,
+                                  [](double c, const StripCorner& k) { return c < k.chainage; });
+    std::ptrdiff_t found = std::clamp<std::ptrdiff_t>(after - edge.begin() - 1, 0,
+                                                      static_cast<std::ptrdiff_t>(edge.size()) - 2);
+    for (std::ptrdiff_t step : {0, -1, 1, -2, 2}) {
+        std::ptrdiff_t q = found + step;
+        if (q < 0 || q + 1 >= static_cast<std::ptrdiff_t>(edge.size())) continue;
+        std::size_t i = static_cast<std::size_t>(q);
+        double ts[2], vs[2];
+        int count = bilinearRoots(strip.a[i].at, strip.a[i + 1].at, strip.b[i + 1].at,
+                                  strip.b[i].at, p, ts, vs);
+        for (int r = 0; r < count; ++r) {
+            double t = ts[r], v = vs[r];
+            bool beyond = onLower ? (v <= EdgeSlack && v >= -1) : (v >= 1 - EdgeSlack && v <= 2);
+            if (!beyond || t < -EdgeSlack || t > 1 + EdgeSlack) continue;
+            t = std::clamp(t, 0.0, 1.0);
+            double levelA = strip.a[i].z + t * (strip.a[i + 1].z - strip.a[i].z);
+            double levelB = strip.b[i].z + t * (strip.b[i + 1].z - strip.b[i].z);
+            level = (1 - v) * levelA + v * levelB;
+            return true;
+        }
+    }
+    return false;
+}
+
+// How much of the mean of the two strips' levels a cell this many cells
+// from their common section takes: all of it where the sampling of a point
+// on the section reaches (up to a cell's diagonal), none from twice that on,
+// smoothly between.
+double nearSectionWeight(double cells) {
+    if (cells <= SectionBand) return 1;
+    if (cells >= 2 * SectionBand) return 0;
+    double f = (2 * SectionBand - cells) / SectionBand;
+    return f * f * (3 - 2 * f);
+}
+
+// The edge of a quad on one of its strip's sections, and the burned pair
+// beyond that section, if any.
+struct SectionEdge {
+    const PairStrip* beyond = nullptr;
+    bool beyondOnLower = false;  // the section is the lower one of `beyond`
+    StripCorner from, to;
+    double length = 0;  // in cells
+
+    SectionEdge(const PairStrip* pair, bool onLower, const StripCorner& a, const StripCorner& b)
+        : beyond(pair),
+          beyondOnLower(onLower),
+          from(a),
+          to(b),
+          length(std::hypot(b.at.pixel - a.at.pixel, b.at.line - a.at.line)) {}
+
+    // The distance in cells of p from the line of the edge.
+    double distance(PixelPoint p) const {
+        double dx = p.pixel - from.at.pixel, dy = p.line - from.at.line;
+        if (!(length > 0)) return std::hypot(dx, dy);
+        return std::fabs(cross(to.at.pixel - from.at.pixel, to.at.line - from.at.line, dx, dy)) /
+               length;
+    }
+
+    // What a cell of the quad at cross fraction t adds to its level: half
+    // the way to the level of the pair beyond, as much as its distance lets
+    // it.
+    double towardsBeyond(double t, PixelPoint centre, double level) const {
+        if (beyond == nullptr) return 0;
+        double w = nearSectionWeight(distance(centre));
+        if (!(w > 0)) return 0;
+        double chainage = from.chainage + t * (to.chainage - from.chainage);
+        double other;
+        if (!levelBeyond(*beyond, beyondOnLower, chainage, centre, other)) return 0;
+        return w * ((other - level) / 2);
+    }
+};
+
 void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
               const BlockBefore& before, CellBlock& block, StripEffect& effect) {
     const PixelPoint corners[4] = {strip.a[i].at, strip.a[i + 1].at, strip.b[i + 1].at,
@@ -118,6 +241,10 @@ void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
     int row0 = std::max(block.row0, static_cast<int>(std::ceil(top - 0.5)));
     int row1 = std::min(block.row0 + block.height - 1, static_cast<int>(std::floor(bottom - 0.5)));
     QuadLevels z{strip.a[i].z, strip.a[i + 1].z, strip.b[i].z, strip.b[i + 1].z};
+    // Near a section shared with another burned pair, the level moves
+    // towards that pair's (see block_burn.h).
+    const SectionEdge lowerEdge(strip.before, false, strip.a[i], strip.a[i + 1]);
+    const SectionEdge upperEdge(strip.after, true, strip.b[i], strip.b[i + 1]);
     for (int row = row0; row <= row1; ++row) {
         double line = row + 0.5;
         Interval stretch{};
@@ -133,7 +260,10 @@ void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
             }
             double levelA = z.a0 + t * (z.a1 - z.a0);
             double levelB = z.b0 + t * (z.b1 - z.b0);
-            double level = std::max((1 - v) * levelA + v * levelB, strip.lowestSurveyed);
+            double blend = (1 - v) * levelA + v * levelB;
+            double level = blend + lowerEdge.towardsBeyond(t, centre, blend) +
+                           upperEdge.towardsBeyond(t, centre, blend);
+            level = std::max(level, strip.lowestSurveyed);
             std::size_t index =
                 static_cast<std::size_t>(row - block.row0) * static_cast<std::size_t>(block.width) +
                 static_cast<std::size_t>(column - block.column0);
@@ -151,36 +281,12 @@ bool meetsBlock(const PairStrip& strip, const CellBlock& block) {
 
 bool invertBilinear(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, PixelPoint p, double& t,
                     double& v) {
-    double ex = b.pixel - a.pixel, ey = b.line - a.line;
-    double fx = d.pixel - a.pixel, fy = d.line - a.line;
-    double gx = a.pixel - b.pixel + c.pixel - d.pixel, gy = a.line - b.line + c.line - d.line;
-    double hx = p.pixel - a.pixel, hy = p.line - a.line;
-    double k2 = cross(gx, gy, fx, fy);
-    double k1 = cross(ex, ey, fx, fy) + cross(hx, hy, gx, gy);
-    double k0 = cross(hx, hy, ex, ey);
-    double roots[2];
-    int count = 0;
-    if (k2 == 0) {
-        if (k1 == 0) return false;
-        roots[count++] = -k0 / k1;
-    } else {
-        double discriminant = k1 * k1 - 4 * k0 * k2;
-        if (discriminant < 0) {
-            if (discriminant < -1e-12 * k1 * k1) return false;
-            discriminant = 0;
-        }
-        // The form without cancellation: q and the product of the roots.
-        double q = -0.5 * (k1 + std::copysign(std::sqrt(discriminant), k1));
-        if (q != 0) roots[count++] = k0 / q;
-        roots[count++] = q / k2;
-    }
+    double ts[2], vs[2];
+    int count = bilinearRoots(a, b, c, d, p, ts, vs);
     for (int r = 0; r < count; ++r) {
-        double vr = roots[r];
-        if (!std::isfinite(vr)) continue;
-        double tr = crossFraction(a, b, c, d, p, vr);
-        if (std::isfinite(tr) && acceptable(tr, vr)) {
-            t = std::clamp(tr, 0.0, 1.0);
-            v = std::clamp(vr, 0.0, 1.0);
+        if (acceptable(ts[r], vs[r])) {
+            t = std::clamp(ts[r], 0.0, 1.0);
+            v = std::clamp(vs[r], 0.0, 1.0);
             return true;
         }
     }

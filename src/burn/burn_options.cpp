@@ -1,9 +1,9 @@
 #include "burn/burn_options.h"
 
 #include <CLI/CLI.hpp>
-#include <map>
 
 #include "gis/command_line.h"
+#include "report/report_options.h"
 
 namespace trelvane::burn {
 
@@ -25,10 +25,16 @@ constexpr const char* Example =
 
 void addOptions(CLI::App& app, BurnOptions& options) {
     app.add_option("--dem", options.dem, "DEM raster to burn into (e.g. dem.tif)")->required();
-    const std::map<std::string, BurnMode> modes{{"survey", BurnMode::survey},
-                                                {"slot", BurnMode::slot}};
-    app.add_option("--mode", options.mode, "survey (default) or slot")
-        ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+    // Matched as text: a transformer to the enum would print its values,
+    // which have no text, in the help and in the error.
+    app.add_option_function<std::string>(
+           "--mode",
+           [&options](const std::string& mode) {
+               options.mode = mode == "slot" ? BurnMode::slot : BurnMode::survey;
+           },
+           "survey (default) or slot")
+        ->transform(CLI::IsMember({"survey", "slot"}, CLI::ignore_case).description(""))
+        ->type_name("survey|slot");
     app.add_option("--out", options.out,
                    "the burned raster (default: <output prefix>dem_burned.tif)");
     app.add_option("--depth", options.depth,
@@ -41,8 +47,8 @@ void addOptions(CLI::App& app, BurnOptions& options) {
         ->check(gis::numberIn(gis::NumberRange::zeroOrMore));
     app.add_flag("--fill-nodata", options.fillNoData,
                  "give nodata cells between burned sections the surveyed level");
-    app.add_option("--crs", options.crs,
-                   "CRS of the run's coordinates, as EPSG:NNNN (default: crs.wkt of the folder)");
+    addEpsgCrsOption(app, options.crs,
+                     "CRS of the run's coordinates (default: crs.wkt of the folder)");
     app.add_flag("--progress", options.progress,
                  "print flushed progress lines (\"progress: 40% burning the raster\") on "
                  "standard output");

@@ -122,6 +122,16 @@ void addPair(BurnPlan& plan, const SectionFrame& lower, const SectionFrame& uppe
     addPair(plan, planPair(lower, upper, carried, grid));
 }
 
+// Each strip learns the burned strip on the far side of each of its
+// sections; the strips stay where they are from here on.
+void linkNeighbours(std::vector<PairStrip>& strips) {
+    for (std::size_t k = 1; k < strips.size(); ++k) {
+        if (strips[k - 1].upper != strips[k].lower) continue;
+        strips[k - 1].after = &strips[k];
+        strips[k].before = &strips[k - 1];
+    }
+}
+
 }  // namespace
 
 std::string sectionName(const SectionInput& section) {
@@ -174,6 +184,7 @@ BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& gri
                                           static_cast<int32_t>(n + 1));
         addPair(plan, plan.frames[n - 1], after, true, grid);
     }
+    linkNeighbours(plan.strips);
     return plan;
 }
 

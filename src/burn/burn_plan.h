@@ -32,7 +32,15 @@ struct PairReport {
     StripEffect effect;               // what it did, summed over the blocks
 };
 
+// The strips point at their neighbours among `strips`, so a plan moves but
+// is never copied.
 struct BurnPlan {
+    BurnPlan() = default;
+    BurnPlan(const BurnPlan&) = delete;
+    BurnPlan& operator=(const BurnPlan&) = delete;
+    BurnPlan(BurnPlan&&) = default;
+    BurnPlan& operator=(BurnPlan&&) = default;
+
     std::vector<SectionFrame> frames;    // one per section, in order
     std::vector<PairStrip> strips;       // the pairs to burn
     std::vector<std::size_t> stripPair;  // the pair of each strip

@@ -63,7 +63,7 @@ FrameVertex pointOf(const SectionFrame& frame, const Breakpoint& p, int vertex) 
 }
 
 StripCorner cornerOf(const FrameVertex& v, const PlanGrid& grid) {
-    return {grid.pixelOf(v.at), v.z};
+    return {grid.pixelOf(v.at), v.z, v.chainage};
 }
 
 bool samePlace(const StripCorner& x, const StripCorner& y) {

@@ -26,7 +26,8 @@ namespace trelvane::burn {
 
 struct StripCorner {
     PixelPoint at;
-    double z = 0;  // the surveyed level of the line at this corner
+    double z = 0;         // the surveyed level of the line at this corner
+    double chainage = 0;  // along its own section line
 };
 
 struct PairStrip {
@@ -38,6 +39,10 @@ struct PairStrip {
     double waterA = 0, waterB = 0;  // water surfaces
     double depthA = 0, depthB = 0;  // slot depths
     PixelPoint low, high;           // the bounding box of every corner
+    // The burned pairs on the other side of each section, when there are:
+    // `before` ends at `lower`, `after` starts at `upper` (see block_burn.h).
+    const PairStrip* before = nullptr;
+    const PairStrip* after = nullptr;
 };
 
 PairStrip pairStrip(const SectionFrame& lower, const SectionFrame& upper, const PlanGrid& grid);

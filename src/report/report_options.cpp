@@ -32,7 +32,7 @@ CLI::Validator epsgCode() {
                 return std::string(error.what());
             }
         },
-        "EPSG:NNNN");
+        "");
 }
 
 }  // namespace
@@ -40,16 +40,18 @@ CLI::Validator epsgCode() {
 std::optional<int> parseReportOptions(int argc, char** argv, ReportOptions& options) {
     CLI::App app(Description, "trelvane-report");
     app.footer(Example);
-    app.add_option("--crs", options.crs,
-                   "coordinate reference system of the GIS layers, as an EPSG code; wins over "
-                   "crs.wkt")
-        ->type_name("EPSG:NNNN")
-        ->check(epsgCode());
+    addEpsgCrsOption(app, options.crs,
+                     "coordinate reference system of the GIS layers, as an EPSG code; wins "
+                     "over crs.wkt");
     app.add_flag("--progress", options.progress,
                  "print flushed progress lines (\"progress: 40% writing report.gpkg\") on "
                  "standard output");
     gis::addVersionFlag(app, "trelvane-report");
     return gis::parseCommandLine(app, "trelvane-report", argc, argv);
+}
+
+void addEpsgCrsOption(CLI::App& app, std::string& crs, const std::string& help) {
+    app.add_option("--crs", crs, help)->type_name("EPSG:NNNN")->check(epsgCode());
 }
 
 }  // namespace trelvane

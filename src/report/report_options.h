@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace trelvane {
 
 struct ReportOptions {
@@ -19,5 +23,9 @@ struct ReportOptions {
 // argument, a --crs that is not an EPSG code), its message written; nullopt to
 // go on with the report.
 std::optional<int> parseReportOptions(int argc, char** argv, ReportOptions& options);
+
+// Adds --crs as the GIS programs that read a run folder take it: an EPSG
+// code, refused while the command line is read when it is not one.
+void addEpsgCrsOption(CLI::App& app, std::string& crs, const std::string& help);
 
 }  // namespace trelvane

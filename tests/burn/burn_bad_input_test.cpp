@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "burn/burn_fixture.h"
@@ -181,13 +182,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadBurnInput, ::testing::ValuesIn(BadCases),
                              return std::string(test.param.name);
                          });
 
-TEST(BurnCommandLine, AWrongCommandLineGivesStatus2) {
+struct WrongCommandLine {
+    std::vector<std::string> arguments;
+    const char* message;  // the first line on standard error, whole
+};
+
+TEST(BurnCommandLine, AWrongCommandLineGivesStatus2AndSaysWhatIsWrongInPlainText) {
     ReachRun run(Straight.reach());
-    for (std::vector<std::string> arguments :
-         {std::vector<std::string>{"--mode", "deep"}, {"--water-tolerance", "0,5"}, {"extra"}}) {
-        ProgramResult burned = run.burn(arguments);
-        EXPECT_EQ(burned.exitStatus, 2) << arguments[0];
-        EXPECT_NE(burned.standardError.find("trelvane-burn: "), std::string::npos);
+    const WrongCommandLine cases[] = {
+        {{"--mode", "deep"}, "trelvane-burn: --mode: deep not in {survey,slot}"},
+        {{"--water-tolerance", "0,5"}, "trelvane-burn: --water-tolerance: "},
+        {{"--crs", "2193"}, "trelvane-burn: --crs: \"2193\" is not of the form EPSG:NNNN"},
+        {{"extra"}, "trelvane-burn: "},
+    };
+    for (const WrongCommandLine& c : cases) {
+        ProgramResult burned = run.burn(c.arguments);
+        std::string firstLine = burned.standardError.substr(0, burned.standardError.find('\n'));
+        EXPECT_EQ(burned.exitStatus, 2) << c.arguments[0];
+        EXPECT_EQ(firstLine.rfind(c.message, 0), 0u) << firstLine;
+        EXPECT_TRUE(std::all_of(firstLine.begin(), firstLine.end(), [](char ch) {
+            return ch >= ' ' && ch != 127;
+        })) << firstLine;
     }
 }
 

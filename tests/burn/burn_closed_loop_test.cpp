@@ -3,7 +3,10 @@
 // into the terrain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 
 #include "burn/burn_fixture.h"
@@ -53,6 +56,29 @@ std::vector<double> offsets(const fs::path& run) {
     return values;
 }
 
+// The records of a point file.
+struct PointLine {
+    std::string text;  // as read, without its line end
+    int section;
+    double x, y, z;
+};
+
+std::vector<PointLine> pointLines(const fs::path& file) {
+    std::istringstream lines(bytesOf(file));
+    std::vector<PointLine> points;
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        PointLine p{line, 0, 0, 0, 0};
+        double station;
+        if (std::istringstream(line) >> p.section >> p.x >> p.y >> station >> p.z) {
+            points.push_back(p);
+        }
+    }
+    return points;
+}
+
 class ClosedLoop : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ClosedLoop, LeavesEveryInteriorSectionWithinTheLargerOf2CmAnd5PercentOfItsOffset) {
@@ -73,25 +99,69 @@ TEST_P(ClosedLoop, LeavesEveryInteriorSectionWithinTheLargerOf2CmAnd5PercentOfIt
 
 INSTANTIATE_TEST_SUITE_P(Modes, ClosedLoop, ::testing::Values("survey", "slot"));
 
+// A flat-bedded trapezoid whose fall steepens from 0.5 cm to 5 cm per
+// metre at section 3, on an axis across the grid. The pairs on either side
+// of that section slope differently, and the cells that bilinear sampling of
+// its line reads lie on both sides of it: its bed must still come back.
+TEST(ClosedLoopSectionLine, ABedWhoseFallChangesAtASectionComesBackOnItsLine) {
+    auto drop = [](double s) { return s <= 40 ? 0.005 * s : 0.2 + 0.05 * (s - 40); };
+    auto bed = [drop](double s, double n) { return trapezoid(n) - drop(s); };
+    Reach reach;
+    reach.sections = straightSections(Axis, {0, 20, 40, 60, 80},
+                                      {-30, -20, -14, -8, -4, 0, 4, 8, 14, 20, 30}, bed);
+    reach.raster = burnRaster(499975, 6100075, 120, 110);
+    reach.dem = [bed, drop](double x, double y) {
+        std::array<double, 2> f = Axis.frame(x, y);
+        return std::max(bed(f[0], f[1]), 12.0 - drop(f[0]));
+    };
+    ReachRun first(reach);
+    ASSERT_EQ(first.burn({}).exitStatus, 0);
+    ReachRun again(reach, first.run() / "out/dem_burned.tif");
+    std::size_t onTheBed = 0;
+    for (const PointLine& p : pointLines(again.run() / "dem.txt")) {
+        std::array<double, 2> f = Axis.frame(p.x, p.y);
+        // The flat bed, two cells and more from the toes of the banks.
+        if (p.section != 3 || std::fabs(f[1]) > 6) continue;
+        ++onTheBed;
+        EXPECT_NEAR(p.z, bed(f[0], f[1]), 0.001) << "at x " << p.x << ", y " << p.y;
+    }
+    EXPECT_GT(onTheBed, 10u);
+}
+
+// How much a second burn lowered the cells of the first one, at most.
+double largestLowering(const fs::path& once, const fs::path& twice) {
+    std::vector<double> first = cellsOf(once);
+    std::vector<double> second = cellsOf(twice);
+    EXPECT_EQ(first.size(), second.size());
+    double largest = 0;
+    for (std::size_t i = 0; i < first.size() && i < second.size(); ++i) {
+        largest = std::fmax(largest, first[i] - second[i]);
+    }
+    return largest;
+}
+
 // With the end sections' shape carried on, the cells that the end sections'
-// own DEM lines sample are burned on both sides of them too.
+// own DEM lines sample are burned on both sides of them too, and every
+// section's water edges move alike.
 TEST(ClosedLoopAgain, ASecondSurveyBurnOfTheBurnedDemChangesNoCellByMoreThan1Mm) {
     Reach reach = valley();
     ReachRun first(reach);
     ASSERT_EQ(first.burn({"--extend-ends", "5"}).exitStatus, 0);
     ReachRun again(reach, first.run() / "out/dem_burned.tif");
     ASSERT_EQ(again.burn({"--extend-ends", "5"}).exitStatus, 0);
-    std::vector<double> once = cellsOf(first.run() / "out/dem_burned.tif");
-    std::vector<double> twice = cellsOf(again.run() / "out/dem_burned.tif");
-    ASSERT_EQ(once.size(), twice.size());
-    double largest = 0;
-    for (std::size_t i = 0; i < once.size(); ++i) largest = std::fmax(largest, once[i] - twice[i]);
-    EXPECT_LE(largest, 0.001);
-    EXPECT_NE(once, cellsOf(first.demPath()));
+    EXPECT_LE(
+        largestLowering(first.run() / "out/dem_burned.tif", again.run() / "out/dem_burned.tif"),
+        0.001);
+    EXPECT_NE(cellsOf(first.run() / "out/dem_burned.tif"), cellsOf(first.demPath()));
 }
 
 // The bundled GIS example: prepare, trelvane, the burn, and prepare and
 // trelvane again on the burned DEM.
+void copyExample(const TempFolder& folder) {
+    fs::copy(fs::path(TRELVANE_EXAMPLES_DIR) / "river-gis", folder.path() / "river-gis",
+             fs::copy_options::recursive);
+}
+
 std::vector<double> exampleOffsets(const fs::path& folder, const std::string& dem,
                                    const fs::path& river) {
     ProgramResult prepared =
@@ -103,27 +173,112 @@ std::vector<double> exampleOffsets(const fs::path& folder, const std::string& de
     return offsets(river);
 }
 
-// In slot mode the example closes the loop. In survey mode two of its ten
-// interior sections keep 2.8 and 3.7 cm: the blend along the channel bends
-// at every section, and the bilinear sampling across a section line sees a
-// quarter of a cell of each neighbouring pair's slope.
-TEST(ClosedLoopExample, SlotModeLeavesEveryInteriorSectionOfTheGisExampleWithinItsBound) {
+// The level of a section's surveyed line at the point of it nearest to (x, y).
+double surveyedLevelNear(const std::vector<PointLine>& surveyed, int section, double x, double y) {
+    double best = 1e300, level = 0;
+    for (std::size_t i = 0; i + 1 < surveyed.size(); ++i) {
+        const PointLine& a = surveyed[i];
+        const PointLine& b = surveyed[i + 1];
+        if (a.section != section || b.section != section) continue;
+        double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+        double t =
+            length2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+        double d = std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+        if (d < best) {
+            best = d;
+            level = a.z + t * (b.z - a.z);
+        }
+    }
+    return level;
+}
+
+// What the run itself makes of a burn that is right at every DEM point: the
+// offsets of the run's folder again, each DEM level replaced by the lower of
+// it and the surveyed level there, written as the point files write levels.
+// The run counts the last surveyed step as dry when the DEM's higher end is
+// its last point, so a section whose last surveyed segment is long and high
+// keeps an offset that no burn faithful to the survey removes.
+std::vector<double> offsetsOfTheSurveyedLevels(const fs::path& run, const fs::path& scratch) {
+    fs::create_directories(scratch / "out");
+    for (const char* name : {"Trelvane.txt", "surveyed.txt"})
+        fs::copy_file(run / name, scratch / name);
+    std::vector<PointLine> surveyed = pointLines(run / "surveyed.txt");
+    std::string dem = "CS X Y Station Z\r\n";
+    for (const PointLine& p : pointLines(run / "dem.txt")) {
+        double level = std::min(p.z, surveyedLevelNear(surveyed, p.section, p.x, p.y));
+        char z[32];
+        std::snprintf(z, sizeof z, "%9.3f", level);
+        dem += p.text.substr(0, p.text.size() - 9) + z + "\r\n";
+    }
+    std::ofstream(scratch / "dem.txt", std::ios::binary) << dem;
+    EXPECT_EQ(runCommand({TRELVANE_BINARY}, scratch).exitStatus, 0);
+    return offsets(scratch);
+}
+
+struct ExampleCase {
+    const char* mode;
+    // Judge what the burn leaves beyond what the run makes of the surveyed
+    // levels themselves. The slot puts the run's own missing area into the
+    // terrain, so it needs no such allowance.
+    bool beyondTheSurveyedLevels;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+    *os << c.mode;
+}
+
+class ClosedLoopExample : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ClosedLoopExample, LeavesEveryInteriorSectionOfTheGisExampleWithinItsBound) {
+    const ExampleCase& c = GetParam();
     TempFolder folder;
-    fs::copy(fs::path(TRELVANE_EXAMPLES_DIR) / "river-gis", folder.path() / "river-gis",
-             fs::copy_options::recursive);
+    copyExample(folder);
     const fs::path first = folder.path() / "river";
     std::vector<double> before = exampleOffsets(folder.path(), "river-gis/dem.tif", first);
     ProgramResult burned = runCommand({TRELVANE_BURN_BINARY, "--dem", "../river-gis/dem.tif",
-                                       "--mode", "slot", "--out", "../slot.tif"},
+                                       "--mode", c.mode, "--out", "../burned.tif"},
                                       first);
     ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
     std::vector<double> after =
-        exampleOffsets(folder.path(), "slot.tif", folder.path() / "river-burned");
+        exampleOffsets(folder.path(), "burned.tif", folder.path() / "river-burned");
+    std::vector<double> floor(before.size(), 0.0);
+    if (c.beyondTheSurveyedLevels) {
+        floor = offsetsOfTheSurveyedLevels(first, folder.path() / "surveyed-levels");
+    }
     ASSERT_EQ(before.size(), 12u);
     ASSERT_EQ(after.size(), 12u);
+    ASSERT_EQ(floor.size(), 12u);
     for (std::size_t s = 1; s + 1 < before.size(); ++s) {
-        EXPECT_LE(after[s], std::fmax(0.02, 0.05 * before[s])) << "section " << s + 1;
+        EXPECT_LE(after[s] - floor[s], std::fmax(0.02, 0.05 * before[s])) << "section " << s + 1;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ClosedLoopExample,
+                         ::testing::Values(ExampleCase{"survey", true}, ExampleCase{"slot", false}),
+                         [](const ::testing::TestParamInfo<ExampleCase>& test) {
+                             return std::string(test.param.mode);
+                         });
+
+// A burned DEM no longer shows the water surface along a section: its lowest
+// level is the surveyed thalweg, so water edges read from it move, and with
+// them the cross coordinate that matches the two surveyed lines of a pair.
+// Water edges at the sections' ends do not depend on the DEM: then a second
+// burn finds the first one's frame, and changes nothing, end pairs included.
+TEST(ClosedLoopAgain, WithWaterEdgesThatTheDemCannotMoveASecondBurnOfTheExampleChangesNoCell) {
+    TempFolder folder;
+    copyExample(folder);
+    auto burn = [&](const std::string& dem, const std::string& out, const fs::path& run) {
+        return runCommand(
+                   {TRELVANE_BURN_BINARY, "--dem", dem, "--out", out, "--water-tolerance", "100"},
+                   run)
+            .exitStatus;
+    };
+    exampleOffsets(folder.path(), "river-gis/dem.tif", folder.path() / "river");
+    ASSERT_EQ(burn("../river-gis/dem.tif", "../once.tif", folder.path() / "river"), 0);
+    exampleOffsets(folder.path(), "once.tif", folder.path() / "river-burned");
+    ASSERT_EQ(burn("../once.tif", "../twice.tif", folder.path() / "river-burned"), 0);
+    EXPECT_EQ(largestLowering(folder.path() / "once.tif", folder.path() / "twice.tif"), 0.0);
+    EXPECT_NE(cellsOf(folder.path() / "once.tif"), cellsOf(folder.path() / "river-gis/dem.tif"));
 }
 
 }  // namespace

@@ -244,7 +244,8 @@ TEST(ReportGeoPackage, ABadCrsOptionIsAUsageErrorAndWritesNothing) {
     }
     testing::ProgramResult help = runReport(folder, {"--help"});
     EXPECT_EQ(0, help.exitStatus);
-    EXPECT_NE(std::string::npos, help.standardOutput.find("--crs EPSG:NNNN"));
+    // The option's form once, not once more from its check.
+    EXPECT_NE(std::string::npos, help.standardOutput.find("--crs EPSG:NNNN "));
     EXPECT_NE(std::string::npos, help.standardOutput.find("trelvane-report --crs EPSG:2193"));
     EXPECT_EQ(before, folderBytes(folder));
 }
