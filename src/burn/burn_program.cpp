@@ -43,7 +43,8 @@ namespace {
 using gis::GisError;
 
 // Samples along section lines touch a few blocks at a time: a small cache
-// serves them, and two of them stay well inside the burn's memory bound.
+// serves them, and the few that work side by side stay well inside the
+// burn's memory bound.
 constexpr std::size_t SamplerCacheBytes = std::size_t{16} << 20;
 constexpr unsigned SamplingThreads = 4;
 
