@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "offset/section_result.h"
+#include "offset/section_walk.h"
 #include "textio/csv_field.h"
 
 namespace trelvane::burn {
@@ -120,17 +121,24 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record) {
                          std::move(lines))};
 }
 
-std::string conditionedSectionsCsv(const BurnRecord& record) {
-    std::string text = "source_id,chainage,station,x,y,level\r\n";
+std::vector<std::string> conditionedSectionsCsv(const BurnRecord& record, unsigned threads) {
     std::vector<double> chainages = thalwegChainages(record.sections);
-    for (std::size_t s = 0; s < record.sections.size(); ++s) {
+    std::vector<std::string> rows(record.sections.size());
+    SectionWalk(static_cast<int32_t>(rows.size()), threads).run([&](int32_t k, unsigned) {
+        auto s = static_cast<std::size_t>(k - 1);
         std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
+        std::string& text = rows[s];
+        text.clear();
+        char numbers[4 * 64 + 8];
         for (const ProfilePoint& p : record.checks[s].burned) {
-            text += lead + fixed3(p.station) + "," + fixed3(p.x) + "," + fixed3(p.y) + "," +
-                    fixed3(p.z) + "\r\n";
+            int length = std::snprintf(numbers, sizeof numbers, "%.3f,%.3f,%.3f,%.3f\r\n",
+                                       p.station, p.x, p.y, p.z);
+            text += lead;
+            text.append(numbers, static_cast<std::size_t>(length));
         }
-    }
-    return text;
+    });
+    rows.insert(rows.begin(), "source_id,chainage,station,x,y,level\r\n");
+    return rows;
 }
 
 }  // namespace trelvane::burn

@@ -37,6 +37,8 @@ std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections);
 
 std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record);
 
-std::string conditionedSectionsCsv(const BurnRecord& record);
+// The file's text in pieces, the header and then a piece per section,
+// formatted on `threads` threads.
+std::vector<std::string> conditionedSectionsCsv(const BurnRecord& record, unsigned threads);
 
 }  // namespace trelvane::burn

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "gis/gis_error.h"
+#include "offset/section_walk.h"
 
 namespace trelvane::burn {
 
@@ -82,9 +84,16 @@ std::string problemText(const PairCheck& check, const PairReport& pair, const Pl
            ": the pair is not burned";
 }
 
-void addPair(BurnPlan& plan, const SectionFrame& lower, const SectionFrame& upper, bool carried,
-             const PlanGrid& grid) {
-    PairReport pair;
+// A pair worked out on its own, to be added to the plan in order.
+struct PlannedPair {
+    PairReport report;
+    std::optional<PairStrip> strip;
+};
+
+PlannedPair planPair(const SectionFrame& lower, const SectionFrame& upper, bool carried,
+                     const PlanGrid& grid) {
+    PlannedPair planned;
+    PairReport& pair = planned.report;
     pair.lower = lower.number;
     pair.upper = upper.number;
     pair.carried = carried;
@@ -95,10 +104,22 @@ void addPair(BurnPlan& plan, const SectionFrame& lower, const SectionFrame& uppe
         pair.warning = problemText(*check, pair, grid);
     } else {
         pair.burned = true;
-        plan.strips.push_back(std::move(strip));
+        planned.strip = std::move(strip);
+    }
+    return planned;
+}
+
+void addPair(BurnPlan& plan, PlannedPair&& planned) {
+    if (planned.strip) {
+        plan.strips.push_back(std::move(*planned.strip));
         plan.stripPair.push_back(plan.pairs.size());
     }
-    plan.pairs.push_back(std::move(pair));
+    plan.pairs.push_back(std::move(planned.report));
+}
+
+void addPair(BurnPlan& plan, const SectionFrame& lower, const SectionFrame& upper, bool carried,
+             const PlanGrid& grid) {
+    addPair(plan, planPair(lower, upper, carried, grid));
 }
 
 // Each strip learns the burned strip on the far side of each of its
@@ -133,22 +154,31 @@ BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& gri
     }
     BurnPlan plan;
     std::vector<bool> reversed = sectionReversals(sections, grid);
-    for (std::size_t s = 0; s < sections.size(); ++s) {
+    const std::size_t n = sections.size();
+    plan.frames.resize(n);
+    unsigned frameThreads = rules.waterShares ? rules.shareWorkers : rules.threads;
+    SectionWalk(static_cast<int32_t>(n), frameThreads).run([&](int32_t k, unsigned worker) {
+        auto s = static_cast<std::size_t>(k - 1);
         SectionFrame frame = sectionFrame(sections[s], reversed[s], rules.tolerance, grid);
         if (rules.waterShares) {
-            takeWaterWidth(frame, sections[s],
-                           rules.waterShares(sections[s].dem, frame.waterLevel + rules.tolerance));
+            takeWaterWidth(
+                frame, sections[s],
+                rules.waterShares(sections[s].dem, frame.waterLevel + rules.tolerance, worker));
         }
-        plan.frames.push_back(std::move(frame));
-    }
-    std::size_t n = plan.frames.size();
+        plan.frames[s] = std::move(frame);
+    });
     bool extend = rules.extendEnds > 0 && n >= 2;
     if (extend) {
         SectionFrame before = carriedFrame(plan.frames[0], plan.frames[1], rules.extendEnds, 0);
         addPair(plan, before, plan.frames[0], true, grid);
     }
-    for (std::size_t s = 1; s < n; ++s)
-        addPair(plan, plan.frames[s - 1], plan.frames[s], false, grid);
+    std::vector<PlannedPair> pairs(n > 0 ? n - 1 : 0);
+    SectionWalk(static_cast<int32_t>(pairs.size()), rules.threads).run([&](int32_t k, unsigned) {
+        auto s = static_cast<std::size_t>(k);
+        pairs[s - 1] = planPair(plan.frames[s - 1], plan.frames[s], false, grid);
+    });
+    for (PlannedPair& pair : pairs) addPair(plan, std::move(pair));
+    std::vector<PlannedPair>().swap(pairs);
     if (extend) {
         SectionFrame after = carriedFrame(plan.frames[n - 1], plan.frames[n - 2], rules.extendEnds,
                                           static_cast<int32_t>(n + 1));

@@ -48,14 +48,17 @@ struct BurnPlan {
 };
 
 // The share of each DEM point's bilinear weight on raster cells at or below
-// a level (see RasterSampler::shareAtOrBelow).
-using WaterShares =
-    std::function<std::vector<double>(const std::vector<ProfilePoint>& points, double level)>;
+// a level (see RasterSampler::shareAtOrBelow), asked by worker 0 ..
+// shareWorkers - 1 of the planning, for samplers of their own.
+using WaterShares = std::function<std::vector<double>(const std::vector<ProfilePoint>& points,
+                                                      double level, unsigned worker)>;
 
 struct PlanRules {
     double tolerance = 0.05;
     double extendEnds = 0;
-    WaterShares waterShares;  // none: the water width of the DEM profile's levels
+    WaterShares waterShares;    // none: the water width of the DEM profile's levels
+    unsigned shareWorkers = 1;  // the frames are worked out on these with waterShares
+    unsigned threads = 1;       // else on these, and the pairs
 };
 
 // GisError naming the section (and `raster`) when a section lacks the points

@@ -1,6 +1,7 @@
 #include "burn/burn_program.h"
 
 #include <gdal.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <new>
 
 #include "burn/block_burn.h"
@@ -29,6 +31,7 @@
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
+#include "offset/section_walk.h"
 #include "parallel/worker_pool.h"
 #include "report/report_crs.h"
 #include "textio/same_file.h"
@@ -40,8 +43,10 @@ namespace {
 using gis::GisError;
 
 // Samples along section lines touch a few blocks at a time: a small cache
-// serves them, and two of them stay well inside the burn's memory bound.
+// serves them, and the few that work side by side stay well inside the
+// burn's memory bound.
 constexpr std::size_t SamplerCacheBytes = std::size_t{16} << 20;
+constexpr unsigned SamplingThreads = 4;
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -209,28 +214,54 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
     return burned;
 }
 
-std::vector<SectionCheck> checkSections(const RunSections& run, const BurnPlan& plan,
-                                        const PlanGrid& grid, const std::string& raster) {
-    gis::RasterSampler sampler(raster, 1, SamplerCacheBytes);
-    Sampling sample = [&](std::span<const gis::PlanPoint> points) {
-        return sampler.sample(points);
-    };
-    std::vector<SectionCheck> checks;
-    for (std::size_t s = 0; s < run.sections.size(); ++s) {
-        checks.push_back(sampleSection(run.sections[s], plan.frames[s], grid, sample));
-    }
-    try {
-        checkOffsets(*run.folder, checks);
-    } catch (const RunFolderError& error) {
-        throw GisError(error.message);
-    }
+// The burned levels at every section's DEM points. Each worker samples runs
+// of consecutive sections, which share blocks, with a sampler of its own
+// whose cache holds the blocks that a section's line crosses: a few workers,
+// since each decodes the blocks again.
+std::vector<SectionCheck> sampleSections(const RunSections& run, const BurnPlan& plan,
+                                         const PlanGrid& grid, const std::string& raster) {
+    std::vector<SectionCheck> checks(run.sections.size());
+    const unsigned threads = std::min(run.threads.count, SamplingThreads);
+    const std::size_t runs = std::min<std::size_t>(checks.size(), 8 * threads);
+    SectionWalk walk(static_cast<int32_t>(runs), threads);
+    std::vector<std::unique_ptr<gis::RasterSampler>> samplers(walk.workers());
+    const std::size_t cacheBytes = threads > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes;
+    walk.run([&](int32_t k, unsigned worker) {
+        std::unique_ptr<gis::RasterSampler>& sampler = samplers[worker];
+        if (!sampler) sampler = std::make_unique<gis::RasterSampler>(raster, 1, cacheBytes);
+        Sampling sample = [&](std::span<const gis::PlanPoint> points) {
+            return sampler->sample(points);
+        };
+        auto r = static_cast<std::size_t>(k - 1);
+        for (std::size_t s = r * checks.size() / runs; s < (r + 1) * checks.size() / runs; ++s) {
+            checks[s] = sampleSection(run.sections[s], plan.frames[s], grid, sample);
+        }
+    });
     return checks;
 }
 
-void writeText(const std::string& path, const std::string& text) {
+std::vector<SectionCheck> checkSections(RunSections& run, const BurnPlan& plan,
+                                        const PlanGrid& grid, const std::string& raster) {
+    std::vector<SectionCheck> checks = sampleSections(run, plan, grid, raster);
+    try {
+        checkOffsets(*run.folder, run.sections, checks, run.threads.count);
+    } catch (const RunFolderError& error) {
+        throw GisError(error.message);
+    }
+    // The kept profiles were let go on the threads that made them: their
+    // memory goes back to the system before the outputs are built.
+    malloc_trim(0);
+    return checks;
+}
+
+// The pieces one after the other, so that a large text need not be joined.
+void writeText(const std::string& path, const std::vector<std::string>& pieces) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw GisError(path + ": cannot create it: " + std::strerror(errno));
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    bool written = true;
+    for (const std::string& text : pieces) {
+        written = written && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    }
     int error = errno;
     if (std::fclose(file) != 0 && written) {
         written = false;
@@ -326,6 +357,27 @@ void printSummary(const Summary& s) {
     std::printf("Time: %s s\n", fixed(s.seconds, 1).c_str());
 }
 
+// The DEM's cells for the water widths are read only while planning, by a
+// sampler per worker of the planning.
+BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGrid& grid,
+                const gis::RasterLayout& layout) {
+    const unsigned threads = std::min(run.threads.count, SamplingThreads);
+    std::vector<std::unique_ptr<gis::RasterSampler>> samplers(threads);
+    const std::size_t cacheBytes = threads > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes;
+    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level,
+                             unsigned worker) {
+        std::unique_ptr<gis::RasterSampler>& sampler = samplers[worker];
+        if (!sampler) sampler = std::make_unique<gis::RasterSampler>(options.dem, 1, cacheBytes);
+        std::vector<gis::PlanPoint> plan;
+        for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
+        return sampler->shareAtOrBelow(plan, level);
+    };
+    return planBurn(
+        run.sections, grid, layout.grid.columns, layout.grid.rows,
+        {options.waterTolerance, options.extendEnds, shares, threads, run.threads.count},
+        options.dem);
+}
+
 void burn(const BurnOptions& options) {
     auto start = std::chrono::steady_clock::now();
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
@@ -356,16 +408,13 @@ void burn(const BurnOptions& options) {
     for (const std::string& file : demFiles(options.dem)) inputs.push_back(file);
     refuseOverInputs(paths, inputs);
     PlanGrid grid(layout.grid.geoTransform);
-    gis::RasterSampler demCells(options.dem, 1, SamplerCacheBytes);
-    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level) {
-        std::vector<gis::PlanPoint> plan;
-        for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
-        return demCells.shareAtOrBelow(plan, level);
-    };
-    BurnPlan plan = planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
-                             {options.waterTolerance, options.extendEnds, shares}, options.dem);
+    BurnPlan plan = planOn(options, run, grid, layout);
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
+    // The strips are the plan's largest part, and nothing after the burn
+    // needs them.
+    std::vector<PairStrip>().swap(plan.strips);
+    malloc_trim(0);
     progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck> checks = checkSections(run, plan, grid, request.output);
     progress.stage("writing burn.gpkg", 95, 100);
@@ -376,8 +425,8 @@ void burn(const BurnOptions& options) {
     } catch (const GisError& error) {
         throw GisError(paths.gpkg + ": cannot write it: " + sqliteReason(error.what()));
     }
-    writeText(csvTemporary, conditionedSectionsCsv(record));
-    writeText(styleTemporary, burnedDemStyle());
+    writeText(csvTemporary, conditionedSectionsCsv(record, run.threads.count));
+    writeText(styleTemporary, {burnedDemStyle()});
     temporaries.commit();
     progress.finish();
     double seconds =

@@ -29,6 +29,8 @@ SectionInput sectionOf(const SectionReading& reading) {
     section.hasOffset = r.wetWidth != 0.0 && std::isfinite(computed);
     section.computedOffset = section.hasOffset ? computed : 0.0;
     section.usedOffset = section.hasOffset ? usedOffset(computed) : 0.0;
+    section.surveyedDensified.keep(reading.surveyed, true);
+    section.demDensified.keep(reading.dem, false);
     return section;
 }
 
@@ -53,11 +55,12 @@ RunSections readRunSections() {
         visitor.start = [&](const SectionCounts& counts) {
             run.sections.assign(static_cast<std::size_t>(counts.surveyed), SectionInput{});
         };
+        // Each visit fills only its own section's slot.
         visitor.visit = [&](const SectionReading& reading) {
             if (!reading.surveyedListed) return;
             run.sections[static_cast<std::size_t>(reading.section - 1)] = sectionOf(reading);
         };
-        visitSections(folder, visitor, VisitThreads::one);
+        visitSections(folder, visitor, VisitThreads::run);
         if (run.sections.empty()) {
             throw GisError(folder.files[RunFile::surveyedDensified] +
                            ": holds no sections (run trelvane in this folder first)");

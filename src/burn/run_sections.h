@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "burn/compact_profile.h"
 #include "parallel/run_threads.h"
 #include "pointfiles/point_record.h"
 #include "reading/run_reading.h"
@@ -33,6 +34,10 @@ struct SectionInput {
     bool hasOffset = false;  // false: wet width 0, the run stops at this section
     double computedOffset = 0;
     double usedOffset = 0;
+    // The densified profiles for the self-check: the surveyed one whole, the
+    // DEM one without its levels, which the check samples anew.
+    CompactProfile surveyedDensified;
+    CompactProfile demDensified;
 };
 
 struct RunSections {
@@ -46,8 +51,8 @@ struct RunSections {
 std::vector<ProfilePoint> inputPoints(const ProfilePoint* densified, int32_t count);
 
 // Reads the run folder in the working directory through the reading that
-// the report shares, with the ids of section_index.csv when the folder has
-// one. GisError naming the file when the run has not been made there, did
+// the report shares, on the run's threads, with the ids of section_index.csv
+// when the folder has one. GisError naming the file when the run has not been made there, did
 // not finish, or cannot be read.
 RunSections readRunSections();
 

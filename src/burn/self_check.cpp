@@ -1,9 +1,14 @@
 #include "burn/self_check.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "offset/dem_analysis.h"
 #include "offset/offsets.h"
+#include "offset/section_walk.h"
 #include "offset/surveyed_area.h"
 #include "pointfiles/densify_steps.h"
 #include "run/run_state.h"
@@ -11,22 +16,35 @@
 
 namespace trelvane::burn {
 
-namespace {
+// One section at a time in section 1 of sets of its own, and its densified
+// profiles: what one thread of the check works in. Each part is of the run
+// state's full capacity, zero-filled on first touch: mostly untouched
+// memory, so that it costs the pages of one section.
+struct CheckScratch {
+    template <typename T>
+    class Part {
+      public:
+        Part() : value_(allocateZeroFilled<T>()) {}
+        ~Part() { ::munmap(&value_, sizeof(T)); }
+        Part(const Part&) = delete;
+        Part& operator=(const Part&) = delete;
+        T& operator*() const { return value_; }
+        T* operator->() const { return &value_; }
 
-// Profiles of one section at a time in section 1 of sets of their own, one
-// per thread: a set is mostly untouched memory, so these cost the pages of
-// one section.
-struct ScratchRun {
-    ProfileSet& surveyed = allocateZeroFilled<ProfileSet>();
-    ProfileSet& dem = allocateZeroFilled<ProfileSet>();
-    SectionResults& results = allocateZeroFilled<SectionResults>();
-    WetStationTables& wetTables = allocateZeroFilled<WetStationTables>();
+      private:
+        T& value_;
+    };
+
+    Part<ProfileSet> surveyedSet;
+    Part<ProfileSet> demSet;
+    Part<SectionResults> results;
+    Part<WetStationTables> wetTables;
+    Part<SectionProfile> surveyed;
+    Part<SectionProfile> dem;
+    Part<SectionProfile> burned;
 };
 
-ScratchRun& scratchRun() {
-    thread_local ScratchRun run;
-    return run;
-}
+namespace {
 
 // The points again through the store's own updates, so that minZ and the
 // thalweg are those of the loading.
@@ -40,6 +58,40 @@ void loadSection(ProfileSet& set, const SectionProfile& profile, bool keepThalwe
         }
     }
     if (profile.pointCount == 0) set.section(1).pointCount = 0;
+}
+
+// The offset after the burn of one section, from its densified profiles as
+// the run reads them: the DEM one's levels replaced by the burned ones.
+void checkOffset(const SectionProfile& surveyed, const SectionProfile& dem, SectionCheck& check,
+                 CheckScratch& scratch) {
+    std::vector<double> levels;
+    for (const ProfilePoint& p : check.burned) levels.push_back(p.z);
+    std::vector<double> densified = densifiedLevels(levels);
+    if (static_cast<int32_t>(densified.size()) != dem.pointCount) return;
+    SectionProfile& burned = *scratch.burned;
+    burned.pointCount = dem.pointCount;
+    for (int32_t i = 0; i < burned.pointCount; ++i) {
+        burned.points[i] = dem.points[i];
+        burned.points[i].z = densified[static_cast<std::size_t>(i)];
+    }
+    check.offsetAfter = runOffset(surveyed, burned, scratch);
+    check.passes = check.offsetAfter && *check.offsetAfter <= allowedResidual(check.offsetBefore);
+}
+
+// The densified profiles of the sections that the reading did not keep,
+// from the folder read again.
+void readAgain(const RunFolder& folder, const std::vector<std::size_t>& kept,
+               std::vector<SectionCheck>& checks) {
+    CheckScratch scratch;
+    SectionVisitor visitor;
+    visitor.start = [](const SectionCounts&) {};
+    visitor.visit = [&](const SectionReading& reading) {
+        auto i = static_cast<std::size_t>(reading.section - 1);
+        if (!reading.surveyedListed || i >= checks.size()) return;
+        if (std::binary_search(kept.begin(), kept.end(), i)) return;
+        checkOffset(reading.surveyed, reading.dem, checks[i], scratch);
+    };
+    visitSections(folder, visitor, VisitThreads::one);
 }
 
 }  // namespace
@@ -62,22 +114,22 @@ std::vector<double> densifiedLevels(const std::vector<double>& levels) {
 }
 
 std::optional<double> runOffset(const SectionProfile& surveyedDensified,
-                                const SectionProfile& demDensified) {
-    ScratchRun& run = scratchRun();
-    loadSection(run.surveyed, surveyedDensified, true);
-    loadSection(run.dem, demDensified, false);
-    run.results.of(1) = SectionResult{};
+                                const SectionProfile& demDensified, CheckScratch& scratch) {
+    ProfileSet& surveyedSet = *scratch.surveyedSet;
+    ProfileSet& demSet = *scratch.demSet;
+    loadSection(surveyedSet, surveyedDensified, true);
+    loadSection(demSet, demDensified, false);
+    scratch.results->of(1) = SectionResult{};
     // One section: the plain loop, whatever the threads.
     const RunThreads oneThread;
-    analyseDemSections(run.surveyed, run.dem, run.results, run.wetTables, oneThread);
-    alignSurveyedSections(run.surveyed, run.dem, run.results, run.wetTables, oneThread);
-    const SectionResult& r = run.results.of(1);
+    analyseDemSections(surveyedSet, demSet, *scratch.results, *scratch.wetTables, oneThread);
+    alignSurveyedSections(surveyedSet, demSet, *scratch.results, *scratch.wetTables, oneThread);
+    const SectionResult& r = scratch.results->of(1);
     if (r.wetWidth == 0.0) return std::nullopt;
     double offset = computedOffset(r);
     if (!std::isfinite(offset)) return std::nullopt;
     return usedOffset(offset);
 }
-
 double allowedResidual(double offsetBefore) {
     return std::fmax(0.02, 0.05 * offsetBefore);
 }
@@ -112,29 +164,32 @@ SectionCheck sampleSection(const SectionInput& section, const SectionFrame& fram
     return check;
 }
 
-void checkOffsets(const RunFolder& folder, std::vector<SectionCheck>& checks) {
-    SectionVisitor visitor;
-    visitor.start = [](const SectionCounts&) {};
-    visitor.visit = [&](const SectionReading& reading) {
-        if (!reading.surveyedListed || reading.section > static_cast<int32_t>(checks.size())) {
-            return;
+void checkOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
+                  std::vector<SectionCheck>& checks, unsigned threads) {
+    std::vector<std::size_t> kept;
+    bool allKept = true;
+    for (std::size_t i = 0; i < checks.size() && i < sections.size(); ++i) {
+        if (sections[i].surveyedDensified.kept() && sections[i].demDensified.kept()) {
+            kept.push_back(i);
+        } else {
+            allKept = false;
         }
-        SectionCheck& check = checks[static_cast<std::size_t>(reading.section - 1)];
-        std::vector<double> levels;
-        for (const ProfilePoint& p : check.burned) levels.push_back(p.z);
-        std::vector<double> densified = densifiedLevels(levels);
-        if (static_cast<int32_t>(densified.size()) != reading.dem.pointCount) return;
-        thread_local SectionProfile& burned = allocateZeroFilled<SectionProfile>();
-        burned.pointCount = reading.dem.pointCount;
-        for (int32_t i = 0; i < burned.pointCount; ++i) {
-            burned.points[i] = reading.dem.points[i];
-            burned.points[i].z = densified[static_cast<std::size_t>(i)];
-        }
-        check.offsetAfter = runOffset(reading.surveyed, burned);
-        check.passes =
-            check.offsetAfter && *check.offsetAfter <= allowedResidual(check.offsetBefore);
-    };
-    visitSections(folder, visitor, VisitThreads::one);
+    }
+    SectionWalk walk(static_cast<int32_t>(kept.size()), threads);
+    std::vector<std::unique_ptr<CheckScratch>> scratches(walk.workers());
+    walk.run([&](int32_t k, unsigned worker) {
+        std::size_t i = kept[static_cast<std::size_t>(k - 1)];
+        std::unique_ptr<CheckScratch>& scratch = scratches[worker];
+        if (!scratch) scratch = std::make_unique<CheckScratch>();
+        sections[i].surveyedDensified.restore(*scratch->surveyed);
+        sections[i].demDensified.restore(*scratch->dem);
+        checkOffset(*scratch->surveyed, *scratch->dem, checks[i], *scratch);
+    });
+    if (!allKept || sections.size() < checks.size()) readAgain(folder, kept, checks);
+    for (SectionInput& section : sections) {
+        section.surveyedDensified = CompactProfile{};
+        section.demDensified = CompactProfile{};
+    }
 }
 
 }  // namespace trelvane::burn

@@ -41,10 +41,13 @@ double asWritten(double value);
 // the last.
 std::vector<double> densifiedLevels(const std::vector<double>& levels);
 
+// Where one thread of the check works (self_check.cpp).
+struct CheckScratch;
+
 // The offset that the run computes for one section from its densified
 // profiles; none for a wet width of 0.
 std::optional<double> runOffset(const SectionProfile& surveyedDensified,
-                                const SectionProfile& demDensified);
+                                const SectionProfile& demDensified, CheckScratch& scratch);
 
 // The largest residual a section may keep.
 double allowedResidual(double offsetBefore);
@@ -56,9 +59,13 @@ using Sampling = std::function<std::vector<gis::Sample>(std::span<const gis::Pla
 SectionCheck sampleSection(const SectionInput& section, const SectionFrame& frame,
                            const PlanGrid& grid, const Sampling& sample);
 
-// Every section's offset after the burn: the run folder read again, each DEM
-// profile's levels replaced by the densified burned ones, on the run's
-// threads.
-void checkOffsets(const RunFolder& folder, std::vector<SectionCheck>& checks);
+// Every section's offset after the burn, on `threads` threads: each DEM
+// profile's levels replaced by the densified burned ones, the densified
+// profiles those that the reading kept, or, for a section of which it kept
+// none, those of the run folder read again (on one thread: a folder whose
+// values the reading cannot keep is rare). The kept profiles are let go
+// after.
+void checkOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
+                  std::vector<SectionCheck>& checks, unsigned threads);
 
 }  // namespace trelvane::burn
