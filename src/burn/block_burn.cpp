@@ -16,6 +16,10 @@ constexpr double EdgeSlack = 1e-9;
 // that bilinear sampling of a point on it reads.
 constexpr double SectionBand = 1.5;
 
+// A ruling closer than this (as the sine of the angle) to running along its
+// section carries no level across it.
+constexpr double MinimumSine = 1e-3;
+
 double cross(double ax, double ay, double bx, double by) {
     return ax * by - ay * bx;
 }
@@ -107,35 +111,52 @@ void applyCell(const PairStrip& strip, const BurnRules& rules, double surveyLeve
     block.levels[index] = std::min(block.levels[index], level);
 }
 
-// The gradient, in levels per cell, of a strip's surveyed levels where its
-// edge on one section (a: the lower) holds the chainage: along the edge and
-// along the ruling there, the changes of level are those of the map. False
-// where that edge has no length or the ruling runs along it.
-bool gradientOnEdge(const PairStrip& strip, bool onLower, double chainage,
-                    std::array<double, 2>& gradient) {
-    const std::vector<StripCorner>& edge = onLower ? strip.a : strip.b;
-    if (edge.size() < 2) return false;
+// The quad of a strip whose edge on one section (a: the lower) holds the
+// chainage, the nearer end quad for one beyond the section's ends.
+std::size_t quadAt(const std::vector<StripCorner>& edge, double chainage) {
     auto after = std::upper_bound(edge.begin(), edge.end(), chainage,
                                   [](double c, const StripCorner& k) { return c < k.chainage; });
-    std::size_t i = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
+    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
         after - edge.begin() - 1, 0, static_cast<std::ptrdiff_t>(edge.size()) - 2));
+}
+
+// The fraction of a quad's section edge at a chainage, within 0..1.
+double fractionAt(const StripCorner& from, const StripCorner& to, double chainage) {
+    double span = to.chainage - from.chainage;
+    return span > 0 ? std::clamp((chainage - from.chainage) / span, 0.0, 1.0) : 0.0;
+}
+
+// The surveyed level that a strip gives a point p just beyond its edge on
+// one section, the strip's map carried across that edge: p goes back along
+// the strip's ruling (taken where the section holds `chainage`, near p) to
+// the section, `direction` giving the section's way there and `perChainage`
+// its length per metre of chainage, and the level changes from the
+// section's level at that foot as it changes along the ruling. False where
+// the ruling runs along the section.
+bool levelBeyond(const PairStrip& strip, bool onLower, double chainage, PixelPoint foot,
+                 std::array<double, 2> direction, PixelPoint p, double& level) {
+    const std::vector<StripCorner>& edge = onLower ? strip.a : strip.b;
+    if (edge.size() < 2) return false;
+    std::size_t i = quadAt(edge, chainage);
     const StripCorner &a0 = strip.a[i], &a1 = strip.a[i + 1];
     const StripCorner &b0 = strip.b[i], &b1 = strip.b[i + 1];
-    const StripCorner &from = edge[i], &to = edge[i + 1];
-    double span = to.chainage - from.chainage;
-    double t = span > 0 ? std::clamp((chainage - from.chainage) / span, 0.0, 1.0) : 0.0;
-    double edgeX = to.at.pixel - from.at.pixel, edgeY = to.at.line - from.at.line;
+    double t = fractionAt(edge[i], edge[i + 1], chainage);
     double rulingX = (b0.at.pixel + t * (b1.at.pixel - b0.at.pixel)) -
                      (a0.at.pixel + t * (a1.at.pixel - a0.at.pixel));
     double rulingY =
         (b0.at.line + t * (b1.at.line - b0.at.line)) - (a0.at.line + t * (a1.at.line - a0.at.line));
-    double alongEdge = to.z - from.z;
     double alongRuling = (b0.z + t * (b1.z - b0.z)) - (a0.z + t * (a1.z - a0.z));
-    double determinant = cross(edgeX, edgeY, rulingX, rulingY);
-    double scale = std::hypot(edgeX, edgeY) * std::hypot(rulingX, rulingY);
-    if (!(std::fabs(determinant) > 1e-9 * scale)) return false;
-    gradient = {(alongEdge * rulingY - alongRuling * edgeY) / determinant,
-                (alongRuling * edgeX - alongEdge * rulingX) / determinant};
+    // p - foot = along * direction + v * ruling
+    double determinant = cross(direction[0], direction[1], rulingX, rulingY);
+    double scale = std::hypot(direction[0], direction[1]) * std::hypot(rulingX, rulingY);
+    if (!(std::fabs(determinant) > MinimumSine * scale)) return false;
+    double dx = p.pixel - foot.pixel, dy = p.line - foot.line;
+    double along = cross(dx, dy, rulingX, rulingY) / determinant;
+    double v = cross(direction[0], direction[1], dx, dy) / determinant;
+    double footChainage = chainage + along;
+    std::size_t j = quadAt(edge, footChainage);
+    double f = fractionAt(edge[j], edge[j + 1], footChainage);
+    level = (edge[j].z + f * (edge[j + 1].z - edge[j].z)) + v * alongRuling;
     return true;
 }
 
@@ -180,15 +201,18 @@ struct SectionEdge {
         if (beyond == nullptr) return 0;
         double w = nearSectionWeight(distance(centre));
         if (!(w > 0)) return 0;
-        double chainage = from.chainage + t * (to.chainage - from.chainage);
-        std::array<double, 2> gradient;
-        if (!gradientOnEdge(*beyond, beyondOnLower, chainage, gradient)) return 0;
-        // The pair beyond, carried linearly from the foot of the cell's
-        // ruling on the section.
-        double footX = from.at.pixel + t * (to.at.pixel - from.at.pixel);
-        double footY = from.at.line + t * (to.at.line - from.at.line);
-        double other = (from.z + t * (to.z - from.z)) + gradient[0] * (centre.pixel - footX) +
-                       gradient[1] * (centre.line - footY);
+        double span = to.chainage - from.chainage;
+        if (!(span > 0)) return 0;
+        double chainage = from.chainage + t * span;
+        PixelPoint foot{from.at.pixel + t * (to.at.pixel - from.at.pixel),
+                        from.at.line + t * (to.at.line - from.at.line)};
+        // The section's way, per metre of chainage.
+        std::array<double, 2> direction{(to.at.pixel - from.at.pixel) / span,
+                                        (to.at.line - from.at.line) / span};
+        double other;
+        if (!levelBeyond(*beyond, beyondOnLower, chainage, foot, direction, centre, other)) {
+            return 0;
+        }
         return w * ((other - level) / 2);
     }
 };
