@@ -1,6 +1,7 @@
 #include "burn/block_burn.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace trelvane::burn {
@@ -35,44 +36,6 @@ double crossFraction(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, Pix
         return (hx - fx * v) / denominatorX;
     }
     return (hy - fy * v) / denominatorY;
-}
-
-// Both solutions (t, v) of the bilinear map's inversion at p, unbounded.
-int bilinearRoots(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, PixelPoint p,
-                  double (&t)[2], double (&v)[2]) {
-    double ex = b.pixel - a.pixel, ey = b.line - a.line;
-    double fx = d.pixel - a.pixel, fy = d.line - a.line;
-    double gx = a.pixel - b.pixel + c.pixel - d.pixel, gy = a.line - b.line + c.line - d.line;
-    double hx = p.pixel - a.pixel, hy = p.line - a.line;
-    double k2 = cross(gx, gy, fx, fy);
-    double k1 = cross(ex, ey, fx, fy) + cross(hx, hy, gx, gy);
-    double k0 = cross(hx, hy, ex, ey);
-    double roots[2];
-    int count = 0;
-    if (k2 == 0) {
-        if (k1 == 0) return 0;
-        roots[count++] = -k0 / k1;
-    } else {
-        double discriminant = k1 * k1 - 4 * k0 * k2;
-        if (discriminant < 0) {
-            if (discriminant < -1e-12 * k1 * k1) return 0;
-            discriminant = 0;
-        }
-        // The form without cancellation: q and the product of the roots.
-        double q = -0.5 * (k1 + std::copysign(std::sqrt(discriminant), k1));
-        if (q != 0) roots[count++] = k0 / q;
-        roots[count++] = q / k2;
-    }
-    int found = 0;
-    for (int r = 0; r < count; ++r) {
-        if (!std::isfinite(roots[r])) continue;
-        double tr = crossFraction(a, b, c, d, p, roots[r]);
-        if (!std::isfinite(tr)) continue;
-        t[found] = tr;
-        v[found] = roots[r];
-        ++found;
-    }
-    return found;
 }
 
 struct Interval {
@@ -144,37 +107,36 @@ void applyCell(const PairStrip& strip, const BurnRules& rules, double surveyLeve
     block.levels[index] = std::min(block.levels[index], level);
 }
 
-// The surveyed level that a strip's map, carried across its edge on one
-// section, gives a point just beyond that section: the quad whose edge on
-// the section holds the chainage, or one of its neighbours, inverted with v
-// beyond 0..1 on that side.
-bool levelBeyond(const PairStrip& strip, bool onLower, double chainage, PixelPoint p,
-                 double& level) {
+// The gradient, in levels per cell, of a strip's surveyed levels where its
+// edge on one section (a: the lower) holds the chainage: along the edge and
+// along the ruling there, the changes of level are those of the map. False
+// where that edge has no length or the ruling runs along it.
+bool gradientOnEdge(const PairStrip& strip, bool onLower, double chainage,
+                    std::array<double, 2>& gradient) {
     const std::vector<StripCorner>& edge = onLower ? strip.a : strip.b;
     if (edge.size() < 2) return false;
     auto after = std::upper_bound(edge.begin(), edge.end(), chainage,
                                   [](double c, const StripCorner& k) { return c < k.chainage; });
-    std::ptrdiff_t found = std::clamp<std::ptrdiff_t>(after - edge.begin() - 1, 0,
-                                                      static_cast<std::ptrdiff_t>(edge.size()) - 2);
-    for (std::ptrdiff_t step : {0, -1, 1, -2, 2}) {
-        std::ptrdiff_t q = found + step;
-        if (q < 0 || q + 1 >= static_cast<std::ptrdiff_t>(edge.size())) continue;
-        std::size_t i = static_cast<std::size_t>(q);
-        double ts[2], vs[2];
-        int count = bilinearRoots(strip.a[i].at, strip.a[i + 1].at, strip.b[i + 1].at,
-                                  strip.b[i].at, p, ts, vs);
-        for (int r = 0; r < count; ++r) {
-            double t = ts[r], v = vs[r];
-            bool beyond = onLower ? (v <= EdgeSlack && v >= -1) : (v >= 1 - EdgeSlack && v <= 2);
-            if (!beyond || t < -EdgeSlack || t > 1 + EdgeSlack) continue;
-            t = std::clamp(t, 0.0, 1.0);
-            double levelA = strip.a[i].z + t * (strip.a[i + 1].z - strip.a[i].z);
-            double levelB = strip.b[i].z + t * (strip.b[i + 1].z - strip.b[i].z);
-            level = (1 - v) * levelA + v * levelB;
-            return true;
-        }
-    }
-    return false;
+    std::size_t i = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
+        after - edge.begin() - 1, 0, static_cast<std::ptrdiff_t>(edge.size()) - 2));
+    const StripCorner &a0 = strip.a[i], &a1 = strip.a[i + 1];
+    const StripCorner &b0 = strip.b[i], &b1 = strip.b[i + 1];
+    const StripCorner &from = edge[i], &to = edge[i + 1];
+    double span = to.chainage - from.chainage;
+    double t = span > 0 ? std::clamp((chainage - from.chainage) / span, 0.0, 1.0) : 0.0;
+    double edgeX = to.at.pixel - from.at.pixel, edgeY = to.at.line - from.at.line;
+    double rulingX = (b0.at.pixel + t * (b1.at.pixel - b0.at.pixel)) -
+                     (a0.at.pixel + t * (a1.at.pixel - a0.at.pixel));
+    double rulingY =
+        (b0.at.line + t * (b1.at.line - b0.at.line)) - (a0.at.line + t * (a1.at.line - a0.at.line));
+    double alongEdge = to.z - from.z;
+    double alongRuling = (b0.z + t * (b1.z - b0.z)) - (a0.z + t * (a1.z - a0.z));
+    double determinant = cross(edgeX, edgeY, rulingX, rulingY);
+    double scale = std::hypot(edgeX, edgeY) * std::hypot(rulingX, rulingY);
+    if (!(std::fabs(determinant) > 1e-9 * scale)) return false;
+    gradient = {(alongEdge * rulingY - alongRuling * edgeY) / determinant,
+                (alongRuling * edgeX - alongEdge * rulingX) / determinant};
+    return true;
 }
 
 // How much of the mean of the two strips' levels a cell this many cells
@@ -219,8 +181,14 @@ struct SectionEdge {
         double w = nearSectionWeight(distance(centre));
         if (!(w > 0)) return 0;
         double chainage = from.chainage + t * (to.chainage - from.chainage);
-        double other;
-        if (!levelBeyond(*beyond, beyondOnLower, chainage, centre, other)) return 0;
+        std::array<double, 2> gradient;
+        if (!gradientOnEdge(*beyond, beyondOnLower, chainage, gradient)) return 0;
+        // The pair beyond, carried linearly from the foot of the cell's
+        // ruling on the section.
+        double footX = from.at.pixel + t * (to.at.pixel - from.at.pixel);
+        double footY = from.at.line + t * (to.at.line - from.at.line);
+        double other = (from.z + t * (to.z - from.z)) + gradient[0] * (centre.pixel - footX) +
+                       gradient[1] * (centre.line - footY);
         return w * ((other - level) / 2);
     }
 };
@@ -281,12 +249,36 @@ bool meetsBlock(const PairStrip& strip, const CellBlock& block) {
 
 bool invertBilinear(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, PixelPoint p, double& t,
                     double& v) {
-    double ts[2], vs[2];
-    int count = bilinearRoots(a, b, c, d, p, ts, vs);
+    double ex = b.pixel - a.pixel, ey = b.line - a.line;
+    double fx = d.pixel - a.pixel, fy = d.line - a.line;
+    double gx = a.pixel - b.pixel + c.pixel - d.pixel, gy = a.line - b.line + c.line - d.line;
+    double hx = p.pixel - a.pixel, hy = p.line - a.line;
+    double k2 = cross(gx, gy, fx, fy);
+    double k1 = cross(ex, ey, fx, fy) + cross(hx, hy, gx, gy);
+    double k0 = cross(hx, hy, ex, ey);
+    double roots[2];
+    int count = 0;
+    if (k2 == 0) {
+        if (k1 == 0) return false;
+        roots[count++] = -k0 / k1;
+    } else {
+        double discriminant = k1 * k1 - 4 * k0 * k2;
+        if (discriminant < 0) {
+            if (discriminant < -1e-12 * k1 * k1) return false;
+            discriminant = 0;
+        }
+        // The form without cancellation: q and the product of the roots.
+        double q = -0.5 * (k1 + std::copysign(std::sqrt(discriminant), k1));
+        if (q != 0) roots[count++] = k0 / q;
+        roots[count++] = q / k2;
+    }
     for (int r = 0; r < count; ++r) {
-        if (acceptable(ts[r], vs[r])) {
-            t = std::clamp(ts[r], 0.0, 1.0);
-            v = std::clamp(vs[r], 0.0, 1.0);
+        double vr = roots[r];
+        if (!std::isfinite(vr)) continue;
+        double tr = crossFraction(a, b, c, d, p, vr);
+        if (std::isfinite(tr) && acceptable(tr, vr)) {
+            t = std::clamp(tr, 0.0, 1.0);
+            v = std::clamp(vr, 0.0, 1.0);
             return true;
         }
     }

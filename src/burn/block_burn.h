@@ -10,9 +10,10 @@
 //   there, and bilinear sampling of the section line, which reads the cells
 //   on both sides, would see a quarter of a cell of the change of slope. So
 //   within 1.5 cells of the section a cell takes the mean of its own pair's
-//   level and the level of the pair beyond, carried across the section;
-//   that mean is one smooth surface through the surveyed line. From 1.5 to
-//   3 cells the cell passes smoothly back to its own pair's level. Where the
+//   level and the level of the pair beyond, carried linearly across the
+//   section with that pair's gradient where the cell's ruling meets it; that
+//   mean is one smooth surface through the surveyed line. From 1.5 to 3
+//   cells the cell passes smoothly back to its own pair's level. Where the
 //   two pairs continue one another (a linear change along the channel) the
 //   mean is the level itself.
 // - slot: where the cell stands at or below the blended water surface plus
