@@ -12,7 +12,10 @@ constexpr double LargestKept = 1e12;
 
 bool thousandthsOf(double value, int64_t& thousandths) {
     if (!(std::fabs(value) < LargestKept)) return false;
-    thousandths = std::llround(value * 1000.0);
+    // Any rounding to a near whole number will do: the check below takes
+    // only the one that gives the value back.
+    double scaled = value * 1000.0;
+    thousandths = static_cast<int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
     return std::bit_cast<uint64_t>(static_cast<double>(thousandths) / 1000.0) ==
            std::bit_cast<uint64_t>(value);
 }

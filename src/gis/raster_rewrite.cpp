@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -246,10 +247,14 @@ std::optional<double> cellFor(double level, std::optional<double> ceiling, GDALD
     double value = (level - grid.offset) / grid.scale;
     if (!isFloatType(type)) value = grid.scale > 0 ? std::floor(value) : std::ceil(value);
     double stored = 0;
-    GDALCopyWords(&value, GDT_Float64, 8, &stored, GDT_Float64, 8, 1);
-    unsigned char bytes[16];
-    GDALCopyWords(&value, GDT_Float64, 8, bytes, type, 0, 1);
-    GDALCopyWords(bytes, type, 0, &stored, GDT_Float64, 8, 1);
+    if (type == GDT_Float32 && std::fabs(value) < std::numeric_limits<float>::max()) {
+        // GDAL's conversion in range, without a call per cell.
+        stored = static_cast<float>(value);
+    } else {
+        unsigned char bytes[16];
+        GDALCopyWords(&value, GDT_Float64, 8, bytes, type, 0, 1);
+        GDALCopyWords(bytes, type, 0, &stored, GDT_Float64, 8, 1);
+    }
     if (!std::isfinite(stored) || isNoDataCell(stored, grid)) return std::nullopt;
     double back = stored * grid.scale + grid.offset;
     if (ceiling && !(back < *ceiling)) return std::nullopt;
@@ -269,9 +274,14 @@ void storeChanges(RasterRewrite::Impl& m, const RasterLayout& layout, const Bloc
             std::optional<double> cell = cellFor(after.levels[k], ceiling, m.type, layout.grid);
             if (!cell) continue;
             std::size_t at = static_cast<std::size_t>(j * layout.blockWidth + i);
-            GDALCopyWords(&*cell, GDT_Float64, 8,
-                          m.native.data() + at * static_cast<std::size_t>(m.cellBytes), m.type, 0,
-                          1);
+            unsigned char* native = m.native.data() + at * static_cast<std::size_t>(m.cellBytes);
+            if (m.type == GDT_Float32) {
+                // The cell is a Float32 value already: its bits as they are.
+                const float asFloat = static_cast<float>(*cell);
+                std::memcpy(native, &asFloat, sizeof asFloat);
+            } else {
+                GDALCopyWords(&*cell, GDT_Float64, 8, native, m.type, 0, 1);
+            }
             m.cells[at] = *cell;
             ++(filled ? totals.cellsFilled : totals.cellsChanged);
         }

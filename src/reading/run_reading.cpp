@@ -156,7 +156,9 @@ class WindowedReading {
             t.surveyed = surveyed_.takeSection(s);
             t.dem = dem_.takeSection(s);
         }
-        SectionWalk(n, threads_).run([&](int32_t k, unsigned) {
+        // A scan of each section's points, far less work than starting
+        // threads for a window's few sections: the plain loop.
+        SectionWalk(n, 1).run([&](int32_t k, unsigned) {
             int32_t s = top - k + 1;
             Taken& t = taken_[static_cast<std::size_t>(s)];
             if (t.surveyed != nullptr) {
