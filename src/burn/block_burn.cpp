@@ -112,12 +112,19 @@ void applyCell(const PairStrip& strip, const BurnRules& rules, double surveyLeve
 }
 
 // The quad of a strip whose edge on one section (a: the lower) holds the
-// chainage, the nearer end quad for one beyond the section's ends.
-std::size_t quadAt(const std::vector<StripCorner>& edge, double chainage) {
+// chainage, the nearer end quad for one beyond the section's ends: the last
+// whose first corner is at or before it. `hint` is tried first, as the
+// cells of a quad ask for chainages close to each other.
+std::size_t quadAt(const std::vector<StripCorner>& edge, double chainage, std::size_t hint) {
+    std::size_t last = edge.size() - 2;
+    if (hint <= last && (hint == 0 || edge[hint].chainage <= chainage) &&
+        (hint == last || edge[hint + 1].chainage > chainage)) {
+        return hint;
+    }
     auto after = std::upper_bound(edge.begin(), edge.end(), chainage,
                                   [](double c, const StripCorner& k) { return c < k.chainage; });
-    return static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(
-        after - edge.begin() - 1, 0, static_cast<std::ptrdiff_t>(edge.size()) - 2));
+    return static_cast<std::size_t>(
+        std::clamp<std::ptrdiff_t>(after - edge.begin() - 1, 0, static_cast<std::ptrdiff_t>(last)));
 }
 
 // The fraction of a quad's section edge at a chainage, within 0..1.
@@ -134,10 +141,11 @@ double fractionAt(const StripCorner& from, const StripCorner& to, double chainag
 // section's level at that foot as it changes along the ruling. False where
 // the ruling runs along the section.
 bool levelBeyond(const PairStrip& strip, bool onLower, double chainage, PixelPoint foot,
-                 std::array<double, 2> direction, PixelPoint p, double& level) {
+                 std::array<double, 2> direction, PixelPoint p, std::size_t& hint, double& level) {
     const std::vector<StripCorner>& edge = onLower ? strip.a : strip.b;
     if (edge.size() < 2) return false;
-    std::size_t i = quadAt(edge, chainage);
+    std::size_t i = quadAt(edge, chainage, hint);
+    hint = i;
     const StripCorner &a0 = strip.a[i], &a1 = strip.a[i + 1];
     const StripCorner &b0 = strip.b[i], &b1 = strip.b[i + 1];
     double t = fractionAt(edge[i], edge[i + 1], chainage);
@@ -148,13 +156,14 @@ bool levelBeyond(const PairStrip& strip, bool onLower, double chainage, PixelPoi
     double alongRuling = (b0.z + t * (b1.z - b0.z)) - (a0.z + t * (a1.z - a0.z));
     // p - foot = along * direction + v * ruling
     double determinant = cross(direction[0], direction[1], rulingX, rulingY);
-    double scale = std::hypot(direction[0], direction[1]) * std::hypot(rulingX, rulingY);
-    if (!(std::fabs(determinant) > MinimumSine * scale)) return false;
+    double squares = (direction[0] * direction[0] + direction[1] * direction[1]) *
+                     (rulingX * rulingX + rulingY * rulingY);
+    if (!(determinant * determinant > MinimumSine * MinimumSine * squares)) return false;
     double dx = p.pixel - foot.pixel, dy = p.line - foot.line;
     double along = cross(dx, dy, rulingX, rulingY) / determinant;
     double v = cross(direction[0], direction[1], dx, dy) / determinant;
     double footChainage = chainage + along;
-    std::size_t j = quadAt(edge, footChainage);
+    std::size_t j = quadAt(edge, footChainage, i);
     double f = fractionAt(edge[j], edge[j + 1], footChainage);
     level = (edge[j].z + f * (edge[j + 1].z - edge[j].z)) + v * alongRuling;
     return true;
@@ -178,6 +187,8 @@ struct SectionEdge {
     bool beyondOnLower = false;  // the section is the lower one of `beyond`
     StripCorner from, to;
     double length = 0;  // in cells
+    // The quad of `beyond` that the last cell asked for (see quadAt).
+    mutable std::size_t hint = 0;
 
     SectionEdge(const PairStrip* pair, bool onLower, const StripCorner& a, const StripCorner& b)
         : beyond(pair),
@@ -210,7 +221,7 @@ struct SectionEdge {
         std::array<double, 2> direction{(to.at.pixel - from.at.pixel) / span,
                                         (to.at.line - from.at.line) / span};
         double other;
-        if (!levelBeyond(*beyond, beyondOnLower, chainage, foot, direction, centre, other)) {
+        if (!levelBeyond(*beyond, beyondOnLower, chainage, foot, direction, centre, hint, other)) {
             return 0;
         }
         return w * ((other - level) / 2);
