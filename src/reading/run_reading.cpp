@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "offset/dem_analysis.h"
 #include "offset/section_walk.h"
 #include "offset/surveyed_area.h"
+#include "parallel/run_traps.h"
+#include "parallel/worker_pool.h"
 #include "reading/densified_windows.h"
 #include "reading/run_completeness.h"
 #include "run/run_state.h"
@@ -64,7 +67,8 @@ class WindowedReading {
           empty_(*pool_.take()),
           taken_(static_cast<std::size_t>(MaxSections) + 1),
           thalwegs_(static_cast<std::size_t>(MaxSections) + 1, Thalweg{}),
-          scratch_(visitThreads_) {
+          scratch_(visitThreads_),
+          readers_(threads_ >= 2 ? threads_ : 0, "reading") {
         for (std::unique_ptr<Scratch>& s : scratch_) s = std::make_unique<Scratch>();
     }
 
@@ -76,12 +80,17 @@ class WindowedReading {
     bool read(const RunFolder& folder) {
         if (!surveyed_.open(folder.files[RunFile::surveyedDensified])) return false;
         if (!dem_.open(folder.files[RunFile::demDensified])) return false;
-        while (!(surveyed_.atEnd() && dem_.atEnd())) {
-            if (!readWindows()) return false;
+        if (surveyed_.atEnd() && dem_.atEnd()) return true;
+        startWindows();
+        for (;;) {
+            if (!finishWindows()) return false;
             if (!started_ && surveyed_.started() && dem_.started()) start();
+            bool more = !(surveyed_.atEnd() && dem_.atEnd());
+            // The next windows are read while the sections of these are visited.
+            if (more) startWindows();
             if (started_) visitCompleteSections();
+            if (!more) return true;
         }
-        return true;
     }
 
   private:
@@ -94,6 +103,13 @@ class WindowedReading {
         std::unique_ptr<double[]> runningMaximum =
             std::make_unique<double[]>(static_cast<std::size_t>(MaxPointsPerSection));
     };
+    struct PieceJob {
+        DensifiedWindows* file;
+        std::size_t piece;
+        // What reading it left behind on its worker, looked at once all are done.
+        bool raised = false;  // a floating-point flag
+        std::exception_ptr thrown;
+    };
 
     // Every section above it is complete in the file.
     static int32_t frontier(const DensifiedWindows& file) {
@@ -101,23 +117,46 @@ class WindowedReading {
         return file.started() ? file.openSection() : INT32_MAX;
     }
 
-    // The file further behind in the section order reads on, or both.
-    bool readWindows() {
+    // The file further behind in the section order reads on, or both: its
+    // pieces go to the readers, and finishWindows() takes them in.
+    void startWindows() {
         int32_t s = frontier(surveyed_);
         int32_t d = frontier(dem_);
-        std::vector<DensifiedWindows*> files;
-        if (!surveyed_.atEnd() && s >= d) files.push_back(&surveyed_);
-        if (!dem_.atEnd() && d >= s) files.push_back(&dem_);
-        std::vector<std::pair<DensifiedWindows*, std::size_t>> pieces;
-        for (DensifiedWindows* file : files) {
+        reading_.clear();
+        if (!surveyed_.atEnd() && s >= d) reading_.push_back(&surveyed_);
+        if (!dem_.atEnd() && d >= s) reading_.push_back(&dem_);
+        jobs_.clear();
+        for (DensifiedWindows* file : reading_) {
             std::size_t n = file->planWindow();
-            for (std::size_t i = 0; i < n; ++i) pieces.emplace_back(file, i);
+            for (std::size_t i = 0; i < n; ++i) jobs_.push_back(PieceJob{file, i, false, nullptr});
         }
-        SectionWalk(static_cast<int32_t>(pieces.size()), threads_).run([&](int32_t k, unsigned) {
-            auto [file, i] = pieces[static_cast<std::size_t>(k - 1)];
-            file->readPiece(i);
-        });
-        for (DensifiedWindows* file : files)
+        if (readers_.workers() == 0) return;  // read in order in finishWindows
+        for (PieceJob& job : jobs_) readers_.submit([&job] { readAhead(job); });
+    }
+
+    static void readAhead(PieceJob& job) {
+        takeRaisedTraps();
+        try {
+            job.file->readPiece(job.piece);
+        } catch (...) {
+            job.thrown = std::current_exception();
+        }
+        job.raised = takeRaisedTraps() != 0;
+    }
+
+    // From the first piece that raised a flag or threw, every piece is read
+    // again in order on this thread, as the plain loop reads them.
+    bool finishWindows() {
+        readers_.waitForJobs();
+        std::size_t k = 0;
+        if (readers_.workers() > 0)
+            while (k < jobs_.size() && !jobs_[k].raised && jobs_[k].thrown == nullptr) ++k;
+        for (; k < jobs_.size(); ++k) {
+            if (jobs_[k].thrown != nullptr && !jobs_[k].raised)
+                std::rethrow_exception(jobs_[k].thrown);
+            jobs_[k].file->readPiece(jobs_[k].piece);
+        }
+        for (DensifiedWindows* file : reading_)
             if (!file->assemble()) return false;
         return true;
     }
@@ -204,10 +243,13 @@ class WindowedReading {
     std::vector<Taken> taken_;
     std::vector<Thalweg> thalwegs_;
     std::vector<std::unique_ptr<Scratch>> scratch_;
+    std::vector<DensifiedWindows*> reading_;
+    std::vector<PieceJob> jobs_;
     bool started_ = false;
     SectionCounts counts_{};
     int32_t nextVisit_ = 0;
     int32_t nextTake_ = 0;
+    WorkerPool readers_;  // last: its workers stop before what they read goes
 };
 
 }  // namespace
