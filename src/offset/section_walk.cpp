@@ -69,7 +69,9 @@ unsigned threadsWorthIt(std::size_t pointCount, const RunThreads& threads) {
 }  // namespace
 
 SectionWalk::SectionWalk(int32_t n, unsigned threads)
-    : n_(n), pool_(threads >= 2 && n >= 2 ? threads : 0, "walking") {}
+    : n_(n), own_(std::in_place, threads >= 2 && n >= 2 ? threads : 0, "walking"), pool_(&*own_) {}
+
+SectionWalk::SectionWalk(int32_t n, WorkerPool& pool) : n_(n), pool_(&pool) {}
 
 SectionWalk::SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& threads)
     : SectionWalk(n, threadsWorthIt(pointCount, threads)) {
@@ -77,7 +79,7 @@ SectionWalk::SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& th
 }
 
 void SectionWalk::run(const SectionStep& step) {
-    if (pool_.workers() == 0) {
+    if (pool_->workers() == 0 || n_ < 2) {
         walkInOrder(1, n_, step);
         return;
     }
@@ -89,10 +91,10 @@ void SectionWalk::run(const SectionStep& step) {
         return;
     }
     std::atomic<int32_t> next{1};
-    for (unsigned w = 0; w < pool_.workers(); ++w) {
-        pool_.submit([&, w] { walkLane(next, n_, w, step, *marks); });
+    for (unsigned w = 0; w < pool_->workers(); ++w) {
+        pool_->submit([&, w] { walkLane(next, n_, w, step, *marks); });
     }
-    pool_.waitForJobs();
+    pool_->waitForJobs();
     if (pathLog_ != nullptr) notePathOnThreads(*pathLog_, "walk");
     redoInOrder(n_, step, *marks);
 }

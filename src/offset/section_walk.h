@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "parallel/run_threads.h"
 #include "parallel/worker_pool.h"
@@ -36,10 +37,13 @@ class SectionWalk {
     SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& threads);
     // On `threads` workers; 1 is the plain loop.
     SectionWalk(int32_t n, unsigned threads);
+    // On the workers of `pool`, which runs nothing else during the walk: for
+    // an owner that walks often and would not start threads for each walk.
+    SectionWalk(int32_t n, WorkerPool& pool);
 
     // The workers that steps are handed, at least 1: fewer than asked when
     // the system gives no threads.
-    unsigned workers() const { return pool_.workers() > 0 ? pool_.workers() : 1; }
+    unsigned workers() const { return pool_->workers() > 0 ? pool_->workers() : 1; }
 
     // step(s, w) for s = 1..n, as the plain loop gives it.
     void run(const SectionStep& step);
@@ -47,7 +51,8 @@ class SectionWalk {
   private:
     int32_t n_;
     const RunThreads* pathLog_ = nullptr;
-    WorkerPool pool_;
+    std::optional<WorkerPool> own_;
+    WorkerPool* pool_;
 };
 
 }  // namespace trelvane

@@ -68,6 +68,7 @@ class WindowedReading {
           taken_(static_cast<std::size_t>(MaxSections) + 1),
           thalwegs_(static_cast<std::size_t>(MaxSections) + 1, Thalweg{}),
           scratch_(visitThreads_),
+          visitors_(visitThreads_ >= 2 ? visitThreads_ : 0, "visiting"),
           readers_(threads_ >= 2 ? threads_ : 0, "reading") {
         for (std::unique_ptr<Scratch>& s : scratch_) s = std::make_unique<Scratch>();
     }
@@ -178,7 +179,7 @@ class WindowedReading {
         int32_t n = nextVisit_ - lowest + 1;
         int32_t top = nextVisit_;
         // A walk hands out no more workers than it is given, one scratch each.
-        SectionWalk(n, visitThreads_).run([&](int32_t k, unsigned worker) {
+        SectionWalk(n, visitors_).run([&](int32_t k, unsigned worker) {
             visitSection(top - k + 1, *scratch_[worker]);
         });
         for (int32_t s = top; s >= lowest; --s) release(taken_[static_cast<std::size_t>(s)]);
@@ -249,6 +250,7 @@ class WindowedReading {
     SectionCounts counts_{};
     int32_t nextVisit_ = 0;
     int32_t nextTake_ = 0;
+    WorkerPool visitors_;
     WorkerPool readers_;  // last: its workers stop before what they read goes
 };
 
