@@ -65,7 +65,8 @@ VectorFeature checkFeature(const SectionInput& section, const SectionCheck& chec
                 AttributeValue(check.offsetBefore),
                 check.offsetAfter ? AttributeValue(*check.offsetAfter) : AttributeValue(),
                 AttributeValue(check.rmsUnderWater),
-                AttributeValue(int64_t{check.passes ? 1 : 0})};
+                AttributeValue(int64_t{check.passes ? 1 : 0}),
+                check.offsetOfSurvey ? AttributeValue(*check.offsetOfSurvey) : AttributeValue()};
     return f;
 }
 
@@ -112,7 +113,8 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record) {
                           {"offset_before", AttributeType::real},
                           {"offset_after", AttributeType::real},
                           {"rms_under_water", AttributeType::real},
-                          {"passes", AttributeType::integer}},
+                          {"passes", AttributeType::integer},
+                          {"offset_of_survey", AttributeType::real}},
                          std::move(checks)),
             gis::layerOf("conditioned_sections", GeometryKind::lineStringZ,
                          {{"section", AttributeType::integer},

@@ -307,28 +307,49 @@ void printPairs(const Summary& s) {
     }
 }
 
+std::string sectionList(const std::vector<int32_t>& numbers) {
+    std::string list;
+    for (int32_t n : numbers) {
+        if (!list.empty()) list += ", ";
+        list += std::to_string(n);
+    }
+    return list;
+}
+
 void printChecks(const Summary& s) {
     std::printf("Self-check (the burned raster sampled at the run's DEM points):\n");
-    std::printf("  section  offset before  offset after  RMS under water  source id\n");
+    std::printf(
+        "  section  offset before  offset after  RMS under water  offset of survey  source id\n");
     std::vector<int32_t> failing;
+    std::vector<int32_t> failingBySurvey;
+    bool surveyMode = s.options.mode == BurnMode::survey;
     for (std::size_t i = 0; i < s.checks.size(); ++i) {
         const SectionCheck& c = s.checks[i];
         std::string after = c.offsetAfter ? fixed(*c.offsetAfter, 3) : "none";
-        std::printf("  %7d  %13s  %12s  %15s  %s\n", c.number, fixed(c.offsetBefore, 3).c_str(),
-                    after.c_str(), fixed(c.rmsUnderWater, 3).c_str(),
+        std::string survey = c.offsetOfSurvey ? fixed(*c.offsetOfSurvey, 3) : "none";
+        std::printf("  %7d  %13s  %12s  %15s  %16s  %s\n", c.number,
+                    fixed(c.offsetBefore, 3).c_str(), after.c_str(),
+                    fixed(c.rmsUnderWater, 3).c_str(), survey.c_str(),
                     s.run.sections[i].sourceId.c_str());
-        if (!c.passes) failing.push_back(c.number);
+        if (c.passes) continue;
+        (surveyMode && c.passesAboveSurvey ? failingBySurvey : failing).push_back(c.number);
     }
-    if (failing.empty()) {
+    if (failing.empty() && failingBySurvey.empty()) {
         std::printf(
             "  every section's offset after is within the larger of 2 cm and 5 %% of its offset "
             "before\n");
         return;
     }
-    std::string list;
-    for (int32_t n : failing) list += (list.empty() ? "" : ", ") + std::to_string(n);
-    std::printf("  over the larger of 2 cm and 5 %% of the offset before: section(s) %s\n",
-                list.c_str());
+    if (!failing.empty()) {
+        std::printf("  over the larger of 2 cm and 5 %% of the offset before: section(s) %s\n",
+                    sectionList(failing).c_str());
+    }
+    if (!failingBySurvey.empty()) {
+        std::printf(
+            "  over it, but within it above the offset that the run keeps for the surveyed "
+            "levels themselves (offset of survey): section(s) %s\n",
+            sectionList(failingBySurvey).c_str());
+    }
 }
 
 void printSummary(const Summary& s) {

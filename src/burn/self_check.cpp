@@ -60,22 +60,33 @@ void loadSection(ProfileSet& set, const SectionProfile& profile, bool keepThalwe
     if (profile.pointCount == 0) set.section(1).pointCount = 0;
 }
 
-// The offset after the burn of one section, from its densified profiles as
-// the run reads them: the DEM one's levels replaced by the burned ones.
+// The run's offset of one section, from its densified profiles as the run
+// reads them, with the DEM profile's levels those densified from `levels`.
+std::optional<double> offsetWithLevels(const SectionProfile& surveyed, const SectionProfile& dem,
+                                       const std::vector<double>& levels, CheckScratch& scratch) {
+    std::vector<double> densified = densifiedLevels(levels);
+    if (static_cast<int32_t>(densified.size()) != dem.pointCount) return std::nullopt;
+    SectionProfile& replaced = *scratch.burned;
+    replaced.pointCount = dem.pointCount;
+    for (int32_t i = 0; i < replaced.pointCount; ++i) {
+        replaced.points[i] = dem.points[i];
+        replaced.points[i].z = densified[static_cast<std::size_t>(i)];
+    }
+    return runOffset(surveyed, replaced, scratch);
+}
+
+// The offsets after the burn and of the survey itself of one section.
 void checkOffset(const SectionProfile& surveyed, const SectionProfile& dem, SectionCheck& check,
                  CheckScratch& scratch) {
     std::vector<double> levels;
     for (const ProfilePoint& p : check.burned) levels.push_back(p.z);
-    std::vector<double> densified = densifiedLevels(levels);
-    if (static_cast<int32_t>(densified.size()) != dem.pointCount) return;
-    SectionProfile& burned = *scratch.burned;
-    burned.pointCount = dem.pointCount;
-    for (int32_t i = 0; i < burned.pointCount; ++i) {
-        burned.points[i] = dem.points[i];
-        burned.points[i].z = densified[static_cast<std::size_t>(i)];
-    }
-    check.offsetAfter = runOffset(surveyed, burned, scratch);
-    check.passes = check.offsetAfter && *check.offsetAfter <= allowedResidual(check.offsetBefore);
+    if (densifiedLevels(levels).size() != static_cast<std::size_t>(dem.pointCount)) return;
+    check.offsetAfter = offsetWithLevels(surveyed, dem, levels, scratch);
+    check.offsetOfSurvey = offsetWithLevels(surveyed, dem, check.surveyedLevels, scratch);
+    double allowed = allowedResidual(check.offsetBefore);
+    check.passes = check.offsetAfter && *check.offsetAfter <= allowed;
+    check.passesAboveSurvey = !check.passes && check.offsetAfter && check.offsetOfSurvey &&
+                              *check.offsetAfter - *check.offsetOfSurvey <= allowed;
 }
 
 // The densified profiles of the sections that the reading did not keep,
@@ -153,8 +164,10 @@ SectionCheck sampleSection(const SectionInput& section, const SectionFrame& fram
         }
         check.burned.push_back(p);
         double chainage = nearestChainageNear(frame.vertices, grid.toLocal(p.x, p.y), segment);
+        double surveyed = pointAtChainage(frame, chainage).z;
+        check.surveyedLevels.push_back(asWritten(std::fmin(section.dem[i].z, surveyed)));
         if (chainage < frame.knots[1] || chainage > frame.knots[3]) continue;
-        double residual = p.z - pointAtChainage(frame, chainage).z;
+        double residual = p.z - surveyed;
         sumOfSquares += residual * residual;
         ++check.pointsUnderWater;
     }

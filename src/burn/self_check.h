@@ -7,6 +7,15 @@
 // 2 cm and 5 % of its offset before. The RMS compares, at the DEM points
 // between the section's water edges, the burned level with the surveyed one
 // at the nearest point of the surveyed line.
+//
+// Beside it, the offset that the run keeps for the surveyed levels
+// themselves: each DEM level replaced by the lower of it and the surveyed
+// level at the nearest point of the surveyed line, which is what a burn
+// right at every DEM point gives. The run counts the last surveyed step as
+// dry when the DEM's higher end is its last point, so a section whose last
+// surveyed segment is long and high above the bed keeps an offset that no
+// burn faithful to the survey removes; a section that fails only by that
+// much is named apart.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +40,12 @@ struct SectionCheck {
     std::vector<ProfilePoint> burned;  // the DEM points with their burned levels, rounded
     bool sampledOff = false;           // a DEM point fell on nodata or off the raster
     bool passes = false;               // set once the offset after is known
+    // The lower of each DEM level and the surveyed one there, rounded, and
+    // the offset that the run works out from them; none for a wet width of 0.
+    std::vector<double> surveyedLevels;
+    std::optional<double> offsetOfSurvey;
+    // Fails, but is within the bound above the offset of the survey itself.
+    bool passesAboveSurvey = false;
 };
 
 // The value that a point file field Fixed(9,3) gives back when read.

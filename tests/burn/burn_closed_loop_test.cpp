@@ -215,6 +215,24 @@ std::vector<double> offsetsOfTheSurveyedLevels(const fs::path& run, const fs::pa
     return offsets(scratch);
 }
 
+// The "offset of survey" column of the burn summary's self-check, by
+// section.
+std::vector<double> summaryOffsetsOfSurvey(const std::string& summary) {
+    std::istringstream lines(summary);
+    std::string line;
+    while (std::getline(lines, line) && line.find("offset of survey") == std::string::npos) {
+    }
+    std::vector<double> offsets;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        int section;
+        std::string before, after, rms, ofSurvey;
+        if (!(fields >> section >> before >> after >> rms >> ofSurvey)) break;
+        offsets.push_back(ofSurvey == "none" ? 0.0 : std::stod(ofSurvey));
+    }
+    return offsets;
+}
+
 struct ExampleCase {
     const char* mode;
     // Judge what the burn leaves beyond what the run makes of the surveyed
@@ -250,6 +268,15 @@ TEST_P(ClosedLoopExample, LeavesEveryInteriorSectionOfTheGisExampleWithinItsBoun
     ASSERT_EQ(floor.size(), 12u);
     for (std::size_t s = 1; s + 1 < before.size(); ++s) {
         EXPECT_LE(after[s] - floor[s], std::fmax(0.02, 0.05 * before[s])) << "section " << s + 1;
+    }
+    if (c.beyondTheSurveyedLevels) {
+        // The burn's own summary gives the same offset of the survey itself
+        // as the run gives for a DEM of the surveyed levels.
+        std::vector<double> ofSurvey = summaryOffsetsOfSurvey(burned.standardOutput);
+        ASSERT_EQ(ofSurvey.size(), 12u) << burned.standardOutput;
+        for (std::size_t s = 0; s < ofSurvey.size(); ++s) {
+            EXPECT_NEAR(ofSurvey[s], floor[s], 0.0015) << "section " << s + 1;
+        }
     }
 }
 
