@@ -130,7 +130,6 @@ std::vector<std::string> conditionedSectionsCsv(const BurnRecord& record, unsign
         auto s = static_cast<std::size_t>(k - 1);
         std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
         std::string& text = rows[s];
-        text.clear();
         char numbers[4 * 64 + 8];
         for (const ProfilePoint& p : record.checks[s].burned) {
             int length = std::snprintf(numbers, sizeof numbers, "%.3f,%.3f,%.3f,%.3f\r\n",

@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "burn/block_burn.h"
 #include "burn/burn_outputs.h"
@@ -214,23 +216,40 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
     return burned;
 }
 
+// Samplers of one raster, one per worker of a walk, each made when its
+// worker first asks. Each decodes again the blocks it reads, so only a few
+// work side by side, with a share of the cache each.
+class WorkerSamplers {
+  public:
+    WorkerSamplers(std::string raster, unsigned workers)
+        : raster_(std::move(raster)),
+          samplers_(workers),
+          cacheBytes_(workers > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes) {}
+
+    gis::RasterSampler& of(unsigned worker) {
+        std::unique_ptr<gis::RasterSampler>& sampler = samplers_[worker];
+        if (!sampler) sampler = std::make_unique<gis::RasterSampler>(raster_, 1, cacheBytes_);
+        return *sampler;
+    }
+
+  private:
+    std::string raster_;
+    std::vector<std::unique_ptr<gis::RasterSampler>> samplers_;
+    std::size_t cacheBytes_;
+};
+
 // The burned levels at every section's DEM points. Each worker samples runs
-// of consecutive sections, which share blocks, with a sampler of its own
-// whose cache holds the blocks that a section's line crosses: a few workers,
-// since each decodes the blocks again.
+// of consecutive sections, which share blocks.
 std::vector<SectionCheck> sampleSections(const RunSections& run, const BurnPlan& plan,
                                          const PlanGrid& grid, const std::string& raster) {
     std::vector<SectionCheck> checks(run.sections.size());
     const unsigned threads = std::min(run.threads.count, SamplingThreads);
     const std::size_t runs = std::min<std::size_t>(checks.size(), 8 * threads);
-    SectionWalk walk(static_cast<int32_t>(runs), threads);
-    std::vector<std::unique_ptr<gis::RasterSampler>> samplers(walk.workers());
-    const std::size_t cacheBytes = threads > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes;
-    walk.run([&](int32_t k, unsigned worker) {
-        std::unique_ptr<gis::RasterSampler>& sampler = samplers[worker];
-        if (!sampler) sampler = std::make_unique<gis::RasterSampler>(raster, 1, cacheBytes);
+    WorkerSamplers samplers(raster, threads);
+    SectionWalk(static_cast<int32_t>(runs), threads).run([&](int32_t k, unsigned worker) {
+        gis::RasterSampler& sampler = samplers.of(worker);
         Sampling sample = [&](std::span<const gis::PlanPoint> points) {
-            return sampler->sample(points);
+            return sampler.sample(points);
         };
         auto r = static_cast<std::size_t>(k - 1);
         for (std::size_t s = r * checks.size() / runs; s < (r + 1) * checks.size() / runs; ++s) {
@@ -383,15 +402,12 @@ void printSummary(const Summary& s) {
 BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGrid& grid,
                 const gis::RasterLayout& layout) {
     const unsigned threads = std::min(run.threads.count, SamplingThreads);
-    std::vector<std::unique_ptr<gis::RasterSampler>> samplers(threads);
-    const std::size_t cacheBytes = threads > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes;
+    WorkerSamplers samplers(options.dem, threads);
     WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level,
                              unsigned worker) {
-        std::unique_ptr<gis::RasterSampler>& sampler = samplers[worker];
-        if (!sampler) sampler = std::make_unique<gis::RasterSampler>(options.dem, 1, cacheBytes);
         std::vector<gis::PlanPoint> plan;
         for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
-        return sampler->shareAtOrBelow(plan, level);
+        return samplers.of(worker).shareAtOrBelow(plan, level);
     };
     return planBurn(
         run.sections, grid, layout.grid.columns, layout.grid.rows,

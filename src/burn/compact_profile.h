@@ -4,13 +4,15 @@
 // The densified files hold every value with three decimals, and the run's
 // reader gives each back as the double nearest to its thousandths. Such a
 // value v is kept as the whole number N of thousandths, N / 1000 giving v
-// again bit for bit; each N as its difference to the one before in the same
-// column, in the fewest bytes (seven bits a byte), which for densified
-// points a few centimetres apart is one byte a value.
+// again bit for bit. In each column, N is kept as the change of its step
+// from the point before (its second difference, with 0 before the first
+// point), zigzag-coded in half-bytes: densified points lie evenly along
+// straight segments, so past the first two points most of these are 0 and
+// take one half-byte.
 //
-//   points (1500000.125, 5200000.5, 0, 98.765), (1500000.145, 5200000.5,
-//   0.02, 98.7) keep as N (1500000125, 5200000500, 0, 98765) and then the
-//   differences (20, 0, 20, -65).
+//   x of 1500000.125, 1500000.145, 1500000.165: N 1500000125, 1500000145,
+//   1500000165; steps 1500000125, 20, 20; kept as 1500000125, -1500000105,
+//   0.
 //
 // A value that N / 1000 does not give back exactly (another reader's
 // rounding, or more digits) keeps nothing of the profile: the caller then

@@ -1,7 +1,5 @@
 #include "burn/self_check.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -21,27 +19,13 @@ namespace trelvane::burn {
 // state's full capacity, zero-filled on first touch: mostly untouched
 // memory, so that it costs the pages of one section.
 struct CheckScratch {
-    template <typename T>
-    class Part {
-      public:
-        Part() : value_(allocateZeroFilled<T>()) {}
-        ~Part() { ::munmap(&value_, sizeof(T)); }
-        Part(const Part&) = delete;
-        Part& operator=(const Part&) = delete;
-        T& operator*() const { return value_; }
-        T* operator->() const { return &value_; }
-
-      private:
-        T& value_;
-    };
-
-    Part<ProfileSet> surveyedSet;
-    Part<ProfileSet> demSet;
-    Part<SectionResults> results;
-    Part<WetStationTables> wetTables;
-    Part<SectionProfile> surveyed;
-    Part<SectionProfile> dem;
-    Part<SectionProfile> burned;
+    ZeroFilled<ProfileSet> surveyedSet;
+    ZeroFilled<ProfileSet> demSet;
+    ZeroFilled<SectionResults> results;
+    ZeroFilled<WetStationTables> wetTables;
+    ZeroFilled<SectionProfile> surveyed;
+    ZeroFilled<SectionProfile> dem;
+    ZeroFilled<SectionProfile> burned;
 };
 
 namespace {
@@ -80,7 +64,6 @@ void checkOffset(const SectionProfile& surveyed, const SectionProfile& dem, Sect
                  CheckScratch& scratch) {
     std::vector<double> levels;
     for (const ProfilePoint& p : check.burned) levels.push_back(p.z);
-    if (densifiedLevels(levels).size() != static_cast<std::size_t>(dem.pointCount)) return;
     check.offsetAfter = offsetWithLevels(surveyed, dem, levels, scratch);
     check.offsetOfSurvey = offsetWithLevels(surveyed, dem, check.surveyedLevels, scratch);
     double allowed = allowedResidual(check.offsetBefore);

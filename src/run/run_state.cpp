@@ -13,6 +13,10 @@ void* allocateZeroFilled(std::size_t bytes) {
     return memory;
 }
 
+void releaseZeroFilled(void* memory, std::size_t bytes) {
+    ::munmap(memory, bytes);
+}
+
 RunState& createRunState() {
     static RunState state{RunConfig{},
                           {},

@@ -37,6 +37,26 @@ T& allocateZeroFilled() {
     return *static_cast<T*>(allocateZeroFilled(sizeof(T)));
 }
 
+// Gives back memory of allocateZeroFilled.
+void releaseZeroFilled(void* memory, std::size_t bytes);
+
+// A zero-filled part of full capacity owned by its holder, for work beside
+// the run (one section's scratch, say): mostly untouched memory, which goes
+// back to the system with the holder.
+template <typename T>
+class ZeroFilled {
+  public:
+    ZeroFilled() : value_(allocateZeroFilled<T>()) {}
+    ~ZeroFilled() { releaseZeroFilled(&value_, sizeof(T)); }
+    ZeroFilled(const ZeroFilled&) = delete;
+    ZeroFilled& operator=(const ZeroFilled&) = delete;
+    T& operator*() const { return value_; }
+    T* operator->() const { return &value_; }
+
+  private:
+    T& value_;
+};
+
 RunState& createRunState();
 
 }  // namespace trelvane
