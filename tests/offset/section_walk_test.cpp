@@ -15,11 +15,13 @@ namespace trelvane {
 namespace {
 
 volatile double largest = DBL_MAX;
-volatile double sink = 0.0;
 
 // Overflows, and so raises the overflow flag or, with traps on, the trap.
+// The result goes to a variable of the call's own: workers that overflow at
+// the same time must not write one shared variable.
 void overflow() {
-    sink = largest * 4.0;
+    volatile double result = largest * 4.0;
+    static_cast<void>(result);
 }
 
 TEST(SectionWalk, EverySectionOnceWithAWorkerOfItsOwn) {
