@@ -159,7 +159,10 @@ BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& gri
     unsigned frameThreads = rules.waterShares ? rules.shareWorkers : rules.threads;
     SectionWalk(static_cast<int32_t>(n), frameThreads).run([&](int32_t k, unsigned worker) {
         auto s = static_cast<std::size_t>(k - 1);
-        SectionFrame frame = sectionFrame(sections[s], reversed[s], rules.tolerance, grid);
+        std::optional<RecordedWater> water;
+        if (rules.recorded != nullptr) water = rules.recorded->find(sections[s]);
+        SectionFrame frame = sectionFrame(sections[s], reversed[s], rules.tolerance, grid,
+                                          water ? &*water : nullptr);
         if (rules.waterShares) {
             takeWaterWidth(
                 frame, sections[s],

@@ -18,6 +18,7 @@
 #include "burn/plan_grid.h"
 #include "burn/run_sections.h"
 #include "burn/section_frame.h"
+#include "burn/water_record.h"
 
 namespace trelvane::burn {
 
@@ -59,6 +60,9 @@ struct PlanRules {
     WaterShares waterShares;    // none: the water width of the DEM profile's levels
     unsigned shareWorkers = 1;  // the frames are worked out on these with waterShares
     unsigned threads = 1;       // else on these, and the pairs
+    // The water surfaces that the raster keeps from an earlier burn; none:
+    // every section's comes from its DEM profile.
+    const WaterRecords* recorded = nullptr;
 };
 
 // GisError naming the section (and `raster`) when a section lacks the points

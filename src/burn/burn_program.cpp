@@ -25,6 +25,7 @@
 #include "burn/run_sections.h"
 #include "burn/self_check.h"
 #include "burn/temporary_outputs.h"
+#include "burn/water_record.h"
 #include "gis/crs_definition.h"
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
@@ -381,6 +382,14 @@ void printSummary(const Summary& s) {
                 s.options.mode == BurnMode::survey ? "survey" : "slot",
                 fixed(s.options.waterTolerance, 3).c_str(),
                 s.options.fillNoData ? ", nodata filled" : "");
+    std::size_t recorded = 0;
+    for (const SectionFrame& frame : s.plan.frames) recorded += frame.waterFromRecord ? 1 : 0;
+    if (recorded > 0) {
+        std::printf(
+            "Water surfaces of %zu of %zu sections from the record of the burn that wrote the DEM "
+            "(a burned DEM shows the bed, not the water)\n",
+            recorded, s.plan.frames.size());
+    }
     printPairs(s);
     std::printf("Cells changed: %zu", s.burned.totals.cellsChanged);
     if (s.options.fillNoData)
@@ -397,10 +406,21 @@ void printSummary(const Summary& s) {
     std::printf("Time: %s s\n", fixed(s.seconds, 1).c_str());
 }
 
+std::vector<WaterRecord> waterRecordsOf(const std::vector<SectionInput>& sections,
+                                        const std::vector<SectionFrame>& frames) {
+    std::vector<WaterRecord> records;
+    for (std::size_t s = 0; s < frames.size() && s < sections.size(); ++s) {
+        const ProfilePoint& first = sections[s].surveyed[frames[s].waterEdges[0]];
+        const ProfilePoint& last = sections[s].surveyed[frames[s].waterEdges[1]];
+        records.push_back({{first.x, first.y}, {last.x, last.y}, frames[s].waterLevel});
+    }
+    return records;
+}
+
 // The DEM's cells for the water widths are read only while planning, by a
 // sampler per worker of the planning.
 BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGrid& grid,
-                const gis::RasterLayout& layout) {
+                const gis::RasterLayout& layout, const WaterRecords& recorded) {
     const unsigned threads = std::min(run.threads.count, SamplingThreads);
     WorkerSamplers samplers(options.dem, threads);
     WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level,
@@ -409,10 +429,10 @@ BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGr
         for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
         return samplers.of(worker).shareAtOrBelow(plan, level);
     };
-    return planBurn(
-        run.sections, grid, layout.grid.columns, layout.grid.rows,
-        {options.waterTolerance, options.extendEnds, shares, threads, run.threads.count},
-        options.dem);
+    return planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
+                    {options.waterTolerance, options.extendEnds, shares, threads, run.threads.count,
+                     recorded.empty() ? nullptr : &recorded},
+                    options.dem);
 }
 
 void burn(const BurnOptions& options) {
@@ -445,7 +465,11 @@ void burn(const BurnOptions& options) {
     for (const std::string& file : demFiles(options.dem)) inputs.push_back(file);
     refuseOverInputs(paths, inputs);
     PlanGrid grid(layout.grid.geoTransform);
-    BurnPlan plan = planOn(options, run, grid, layout);
+    WaterRecords recorded(
+        readWaterRecords(rewrite.inputMetadata(WaterRecordDomain, WaterRecordItem), options.dem));
+    BurnPlan plan = planOn(options, run, grid, layout, recorded);
+    rewrite.setOutputMetadata(WaterRecordDomain, WaterRecordItem,
+                              writeWaterRecords(waterRecordsOf(run.sections, plan.frames)));
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
     // The strips are the plan's largest part, and nothing after the burn

@@ -110,10 +110,12 @@ double widthWithin(const std::vector<ProfilePoint>& dem, double level) {
 // Knots on surveyed points only: a water edge that the DEM's sampling moves
 // a little from one section to the next would otherwise shift every kink of
 // the bed between the knots against its neighbour's.
-double nearestVertexChainage(const std::vector<FrameVertex>& line, double chainage) {
-    double best = line.front().chainage;
-    for (const FrameVertex& v : line) {
-        if (std::fabs(v.chainage - chainage) < std::fabs(best - chainage)) best = v.chainage;
+std::size_t nearestVertex(const std::vector<FrameVertex>& line, double chainage) {
+    std::size_t best = 0;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (std::fabs(line[k].chainage - chainage) < std::fabs(line[best].chainage - chainage)) {
+            best = k;
+        }
     }
     return best;
 }
@@ -192,7 +194,7 @@ double nearestChainageNear(const std::vector<FrameVertex>& line, LocalPoint p, i
 }
 
 SectionFrame sectionFrame(const SectionInput& section, bool reversed, double tolerance,
-                          const PlanGrid& grid) {
+                          const PlanGrid& grid, const RecordedWater* recorded) {
     SectionFrame frame;
     frame.number = section.number;
     frame.reversed = reversed;
@@ -212,13 +214,27 @@ SectionFrame sectionFrame(const SectionInput& section, bool reversed, double tol
     frame.lowestSurveyed = frame.vertices[lowest].z;
     double thalwegChainage = frame.vertices[lowest].chainage;
 
+    // The water edges as vertices of the frame's line, whose order may run
+    // against the file's.
+    auto fileIndex = [&](std::size_t k) { return reversed ? n - 1 - k : k; };
+    std::array<std::size_t, 2> edgeVertices{};
     const std::vector<ProfilePoint>& dem = section.dem;
-    std::size_t lowestDem = lowestDemPointNear(dem, frame.thalweg, grid);
-    frame.waterLevel = dem[lowestDem].z;
+    if (recorded != nullptr) {
+        frame.waterLevel = recorded->level;
+        frame.waterFromRecord = true;
+        edgeVertices = {fileIndex(recorded->edges[0]), fileIndex(recorded->edges[1])};
+    } else {
+        std::size_t lowestDem = lowestDemPointNear(dem, frame.thalweg, grid);
+        frame.waterLevel = dem[lowestDem].z;
+        std::array<LocalPoint, 2> edges =
+            waterEdges(dem, lowestDem, frame.waterLevel + tolerance, grid);
+        edgeVertices = {nearestVertex(frame.vertices, nearestChainage(frame.vertices, edges[0])),
+                        nearestVertex(frame.vertices, nearestChainage(frame.vertices, edges[1]))};
+    }
+    frame.waterEdges = {fileIndex(edgeVertices[0]), fileIndex(edgeVertices[1])};
     double edgeLevel = frame.waterLevel + tolerance;
-    std::array<LocalPoint, 2> edges = waterEdges(dem, lowestDem, edgeLevel, grid);
-    double a = nearestVertexChainage(frame.vertices, nearestChainage(frame.vertices, edges[0]));
-    double b = nearestVertexChainage(frame.vertices, nearestChainage(frame.vertices, edges[1]));
+    double a = frame.vertices[edgeVertices[0]].chainage;
+    double b = frame.vertices[edgeVertices[1]].chainage;
     frame.knots = {0, std::min({a, b, thalwegChainage}), thalwegChainage,
                    std::max({a, b, thalwegChainage}), chainage};
     frame.waterWidth = widthWithin(dem, edgeLevel);

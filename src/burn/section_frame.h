@@ -30,6 +30,7 @@
 
 #include "burn/plan_grid.h"
 #include "burn/run_sections.h"
+#include "burn/water_record.h"
 
 namespace trelvane::burn {
 
@@ -50,6 +51,11 @@ struct SectionFrame {
     double waterWidth =
         0;  // the DEM profile's width within the tolerance of it (see takeWaterWidth)
     double slotDepth = 0;  // the run's missing area over the water width
+    // The water edges as indices of the section's surveyed points, in file
+    // order, and whether they and the level come from the raster's record
+    // of an earlier burn (see water_record.h).
+    std::array<std::size_t, 2> waterEdges{};
+    bool waterFromRecord = false;
 };
 
 // Which sections to take against their file order, so that consecutive
@@ -60,9 +66,10 @@ struct SectionFrame {
 std::vector<bool> sectionReversals(const std::vector<SectionInput>& sections, const PlanGrid& grid);
 
 // The frame of a section with at least two surveyed points of which two
-// differ in plan, and at least one DEM point.
+// differ in plan, and at least one DEM point; with `recorded`, its water
+// level and edges are those.
 SectionFrame sectionFrame(const SectionInput& section, bool reversed, double tolerance,
-                          const PlanGrid& grid);
+                          const PlanGrid& grid, const RecordedWater* recorded = nullptr);
 
 // The water width as the raster holds it: along the DEM profile, the share
 // of each point's bilinear weight on cells at or below the water level plus

@@ -138,6 +138,16 @@ RasterRewrite::RasterRewrite(RewriteRequest request)
 
 RasterRewrite::~RasterRewrite() = default;
 
+std::string RasterRewrite::inputMetadata(const std::string& domain, const std::string& item) const {
+    const char* value = GDALGetMetadataItem(handle(impl_->input), item.c_str(), domain.c_str());
+    return value != nullptr ? value : "";
+}
+
+void RasterRewrite::setOutputMetadata(const std::string& domain, const std::string& item,
+                                      std::string value) {
+    outputMetadata_.push_back({domain, item, std::move(value)});
+}
+
 namespace {
 
 Dataset createTiled(const std::string& path, const RasterLayout& layout, GDALDataType type,
@@ -399,6 +409,12 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks,
     }
     m.outputBand = GDALGetRasterBand(handle(m.output), 1);
     if (!layout_.copiedWhole) copyBandValues(grid, m.outputBand, request_.output);
+    for (const MetadataItem& item : outputMetadata_) {
+        if (GDALSetMetadataItem(handle(m.output), item.item.c_str(), item.value.c_str(),
+                                item.domain.c_str()) != CE_None) {
+            raiseGdalError(request_.output, "cannot set its metadata item " + item.item);
+        }
+    }
     if (!request_.depth.empty()) {
         RasterLayout depthLayout = layout_;
         m.depth = createTiled(request_.depth, depthLayout, GDT_Float32, request_.threads,

@@ -86,6 +86,12 @@ class RasterRewrite {
 
     const RasterLayout& layout() const { return layout_; }
 
+    // The input's metadata item, empty when it has none.
+    std::string inputMetadata(const std::string& domain, const std::string& item) const;
+
+    // A metadata item that the output gets, in place of the input's.
+    void setOutputMetadata(const std::string& domain, const std::string& item, std::string value);
+
     class Impl;  // the GDAL side
 
     // Writes the output (and the depth raster), giving change() the blocks
@@ -97,7 +103,14 @@ class RasterRewrite {
                         std::size_t batchBlocks = 1);
 
   private:
+    struct MetadataItem {
+        std::string domain;
+        std::string item;
+        std::string value;
+    };
+
     RewriteRequest request_;
+    std::vector<MetadataItem> outputMetadata_;
     RasterLayout layout_;
     std::unique_ptr<Impl> impl_;
 };

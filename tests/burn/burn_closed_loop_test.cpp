@@ -140,20 +140,44 @@ double largestLowering(const fs::path& once, const fs::path& twice) {
     return largest;
 }
 
-// With the end sections' shape carried on, the cells that the end sections'
-// own DEM lines sample are burned on both sides of them too, and every
-// section's water edges move alike.
-TEST(ClosedLoopAgain, ASecondSurveyBurnOfTheBurnedDemChangesNoCellByMoreThan1Mm) {
+// A burned DEM no longer shows the water surface, so the burn keeps the
+// water surfaces it used in the raster and a second burn takes them from
+// there: the same frames, nothing more to lower. The record is kept whether
+// the burned raster is a copy of a tiled DEM or a new file made from a
+// striped one; carrying the end sections on burns the cells on both sides of
+// them too.
+struct SecondBurnCase {
+    const char* name;
+    int tileSide;
+    std::vector<std::string> arguments;
+};
+
+class ClosedLoopAgain : public ::testing::TestWithParam<SecondBurnCase> {};
+
+TEST_P(ClosedLoopAgain, ASecondSurveyBurnOfTheBurnedDemChangesNoCellByMoreThan1Mm) {
     Reach reach = valley();
+    reach.raster.tileSide = GetParam().tileSide;
     ReachRun first(reach);
-    ASSERT_EQ(first.burn({"--extend-ends", "5"}).exitStatus, 0);
+    ASSERT_EQ(first.burn(GetParam().arguments).exitStatus, 0);
     ReachRun again(reach, first.run() / "out/dem_burned.tif");
-    ASSERT_EQ(again.burn({"--extend-ends", "5"}).exitStatus, 0);
+    ProgramResult second = again.burn(GetParam().arguments);
+    ASSERT_EQ(second.exitStatus, 0) << second.standardError;
+    EXPECT_NE(
+        second.standardOutput.find(
+            "Water surfaces of 5 of 5 sections from the record of the burn that wrote the DEM"),
+        std::string::npos)
+        << second.standardOutput;
     EXPECT_LE(
         largestLowering(first.run() / "out/dem_burned.tif", again.run() / "out/dem_burned.tif"),
         0.001);
     EXPECT_NE(cellsOf(first.run() / "out/dem_burned.tif"), cellsOf(first.demPath()));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rasters, ClosedLoopAgain,
+    ::testing::Values(SecondBurnCase{"TiledEndsCarriedOn", 32, {"--extend-ends", "5"}},
+                      SecondBurnCase{"Tiled", 32, {}}, SecondBurnCase{"Striped", 0, {}}),
+    [](const ::testing::TestParamInfo<SecondBurnCase>& testCase) { return testCase.param.name; });
 
 // The bundled GIS example: prepare, trelvane, the burn, and prepare and
 // trelvane again on the burned DEM.
@@ -289,24 +313,33 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClosedLoopExample,
 // A burned DEM no longer shows the water surface along a section: its lowest
 // level is the surveyed thalweg, so water edges read from it move, and with
 // them the cross coordinate that matches the two surveyed lines of a pair.
-// Water edges at the sections' ends do not depend on the DEM: then a second
-// burn finds the first one's frame, and changes nothing, end pairs included.
-TEST(ClosedLoopAgain, WithWaterEdgesThatTheDemCannotMoveASecondBurnOfTheExampleChangesNoCell) {
+// On the example, with the water edges that the DEM gives and with water
+// edges at the sections' ends, which no DEM can move: a second burn finds
+// the first one's frames, and changes nothing, end pairs included.
+class ExampleBurnedAgain : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ExampleBurnedAgain, ChangesNoCell) {
     TempFolder folder;
     copyExample(folder);
     auto burn = [&](const std::string& dem, const std::string& out, const fs::path& run) {
-        return runCommand(
-                   {TRELVANE_BURN_BINARY, "--dem", dem, "--out", out, "--water-tolerance", "100"},
-                   run)
-            .exitStatus;
+        std::vector<std::string> command{TRELVANE_BURN_BINARY, "--dem", dem, "--out", out};
+        command.insert(command.end(), GetParam().begin(), GetParam().end());
+        return runCommand(command, run);
     };
     exampleOffsets(folder.path(), "river-gis/dem.tif", folder.path() / "river");
-    ASSERT_EQ(burn("../river-gis/dem.tif", "../once.tif", folder.path() / "river"), 0);
+    ASSERT_EQ(burn("../river-gis/dem.tif", "../once.tif", folder.path() / "river").exitStatus, 0);
     exampleOffsets(folder.path(), "once.tif", folder.path() / "river-burned");
-    ASSERT_EQ(burn("../once.tif", "../twice.tif", folder.path() / "river-burned"), 0);
+    ProgramResult second = burn("../once.tif", "../twice.tif", folder.path() / "river-burned");
+    ASSERT_EQ(second.exitStatus, 0) << second.standardError;
+    EXPECT_NE(second.standardOutput.find("Water surfaces of 12 of 12 sections"), std::string::npos)
+        << second.standardOutput;
     EXPECT_EQ(largestLowering(folder.path() / "once.tif", folder.path() / "twice.tif"), 0.0);
     EXPECT_NE(cellsOf(folder.path() / "once.tif"), cellsOf(folder.path() / "river-gis/dem.tif"));
 }
+
+INSTANTIATE_TEST_SUITE_P(WaterEdges, ExampleBurnedAgain,
+                         ::testing::Values(std::vector<std::string>{},
+                                           std::vector<std::string>{"--water-tolerance", "100"}));
 
 }  // namespace
 
