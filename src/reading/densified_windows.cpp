@@ -65,10 +65,11 @@ void ProfilePool::release(SectionProfile* profile) {
 }
 
 DensifiedWindows::DensifiedWindows(ProfilePool& pool, std::size_t windowBytes,
-                                   std::size_t pieceBytes)
+                                   std::size_t pieceBytes, bool keepThalweg)
     : pool_(pool),
       windowBytes_(windowBytes),
       pieceBytes_(pieceBytes),
+      keepThalweg_(keepThalweg),
       completed_(static_cast<std::size_t>(MaxSections) + 1, nullptr) {}
 
 DensifiedWindows::~DensifiedWindows() {
@@ -119,8 +120,10 @@ void DensifiedWindows::readPiece(std::size_t i) {
     piece.runs.clear();
     off_t from = i == 0 ? piece.nominalFrom : piece.nominalFrom - 1;
     std::size_t span = static_cast<std::size_t>(piece.nominalTo - from) + EdgeBytes;
-    piece.bytes.assign(span + PlainLineLookahead, '\0');
+    // Only the bytes that the file does not fill need zeroing.
+    piece.bytes.resize(span + PlainLineLookahead);
     std::size_t got = readAt(fd_, from, span, piece.bytes.data());
+    std::fill(piece.bytes.begin() + static_cast<std::ptrdiff_t>(got), piece.bytes.end(), '\0');
     const char* bytes = piece.bytes.data();
     std::size_t p = 0;
     if (i != 0) {
@@ -149,28 +152,44 @@ void DensifiedWindows::readPiece(std::size_t i) {
         if (section == 0) continue;
         piece.points.push_back(ProfilePoint{v[0], v[1], v[2], v[3]});
         if (piece.runs.empty() || piece.runs.back().section != section)
-            piece.runs.push_back({section, 0});
-        ++piece.runs.back().records;
+            piece.runs.push_back({section, 0, MinimumSearchStart, Thalweg{}});
+        SectionRun& run = piece.runs.back();
+        ++run.records;
+        // The level update (store/profile_store.h), over this run alone.
+        if (v[3] < run.minZ) {
+            run.minZ = v[3];
+            run.thalweg = Thalweg{v[3], v[0], v[1]};
+        }
     }
     piece.end = from + static_cast<off_t>(p);
 }
 
-bool DensifiedWindows::addRun(int32_t section, const ProfilePoint* points, std::size_t n) {
+// The level update over a whole run gives what it gives point by point:
+// the run's lowest z replaces the section's only when strictly lower, and it
+// is the run's first point of that level.
+bool DensifiedWindows::addRun(SectionRun& run) {
     if (firstRecord_) {
         firstRecord_ = false;
-        sectionCount_ = section;
-    } else if (section != openSection_) {
-        if (section > openSection_) return false;
+        sectionCount_ = run.section;
+    } else if (run.section != openSection_) {
+        if (run.section > openSection_) return false;
         completed_[static_cast<std::size_t>(openSection_)] = open_;
         open_ = nullptr;
     }
     if (open_ == nullptr) {
         open_ = pool_.take();
-        openSection_ = section;
+        open_->minZ = MinimumSearchStart;
+        openSection_ = run.section;
     }
-    if (n > static_cast<std::size_t>(MaxPointsPerSection - open_->pointCount)) return false;
-    std::memcpy(open_->points + open_->pointCount, points, n * sizeof(ProfilePoint));
-    open_->pointCount += static_cast<int32_t>(n);
+    if (run.records > static_cast<std::size_t>(MaxPointsPerSection - open_->pointCount))
+        return false;
+    run.profile = open_;
+    run.at = open_->pointCount;
+    open_->pointCount += static_cast<int32_t>(run.records);
+    if (run.minZ < open_->minZ) {
+        open_->minZ = run.minZ;
+        if (keepThalweg_) open_->thalweg = run.thalweg;
+    }
     return true;
 }
 
@@ -178,11 +197,8 @@ bool DensifiedWindows::assemble() {
     for (std::size_t i = 0; i < pieceCount_; ++i) {
         Piece& piece = *pieces_[i];
         if (!piece.usual) return false;
-        const ProfilePoint* points = piece.points.data();
-        for (const SectionRun& run : piece.runs) {
-            if (!addRun(run.section, points, run.records)) return false;
-            points += run.records;
-        }
+        for (SectionRun& run : piece.runs)
+            if (!addRun(run)) return false;
         offset_ = piece.end;
     }
     if (offset_ >= size_) {
@@ -193,18 +209,20 @@ bool DensifiedWindows::assemble() {
     return true;
 }
 
+void DensifiedWindows::copyPiece(std::size_t i) {
+    const Piece& piece = *pieces_[i];
+    const ProfilePoint* points = piece.points.data();
+    for (const SectionRun& run : piece.runs) {
+        std::memcpy(run.profile->points + run.at, points, run.records * sizeof(ProfilePoint));
+        points += run.records;
+    }
+}
+
 SectionProfile* DensifiedWindows::takeSection(int32_t s) {
     SectionProfile*& slot = completed_[static_cast<std::size_t>(s)];
     SectionProfile* p = slot;
     slot = nullptr;
     return p;
-}
-
-void updateSectionLevels(SectionProfile& section, bool keepThalweg) {
-    if (section.pointCount == 0) return;
-    section.minZ = MinimumSearchStart;
-    for (int32_t j = 1; j <= section.pointCount; ++j)
-        updateLevels(section, section.point(j), keepThalweg);
 }
 
 }  // namespace trelvane

@@ -51,7 +51,10 @@ class ProfilePool {
 
 class DensifiedWindows {
   public:
-    DensifiedWindows(ProfilePool& pool, std::size_t windowBytes, std::size_t pieceBytes);
+    // keepThalweg: whether the sections' levels include the thalweg, as the
+    // store keeps it for the surveyed file.
+    DensifiedWindows(ProfilePool& pool, std::size_t windowBytes, std::size_t pieceBytes,
+                     bool keepThalweg);
     DensifiedWindows(const DensifiedWindows&) = delete;
     DensifiedWindows& operator=(const DensifiedWindows&) = delete;
     ~DensifiedWindows();
@@ -65,8 +68,11 @@ class DensifiedWindows {
     // Reads piece i of the window: on any thread, one thread per piece.
     void readPiece(std::size_t i);
     // Puts the window's records into sections, on one thread; false when
-    // the file is unusual.
+    // the file is unusual. It only plans where each piece's points go:
+    // copyPiece(i) then copies them, on any thread, one thread per piece,
+    // before the sections are taken or the next window is planned.
     bool assemble();
+    void copyPiece(std::size_t i);
 
     bool atEnd() const { return atEnd_; }
     // The section number of the first record, once it is read; 0 for a file
@@ -79,14 +85,22 @@ class DensifiedWindows {
     // The section whose records are being read, before the end.
     int32_t openSection() const { return openSection_; }
     // The complete section s with its points in file order, its pointCount
-    // set and its levels not yet updated; nullptr when the file holds none.
-    // The caller releases it to the pool.
+    // and its levels set as loading it sets them (see updateLevels in
+    // store/profile_store.h); nullptr when the file holds none. The caller
+    // releases it to the pool.
     SectionProfile* takeSection(int32_t s);
 
   private:
+    // The records of one section in a row within a piece, with the levels
+    // that the level update gives over them alone, from minZ 1e9; and,
+    // once assembled, where they go.
     struct SectionRun {
         int32_t section;
         std::size_t records;
+        double minZ;
+        Thalweg thalweg;
+        SectionProfile* profile = nullptr;
+        int32_t at = 0;  // the index of the profile's point that the first record becomes
     };
     struct Piece {
         off_t nominalFrom = 0;
@@ -98,11 +112,12 @@ class DensifiedWindows {
         std::vector<SectionRun> runs;
     };
 
-    bool addRun(int32_t section, const ProfilePoint* points, std::size_t n);
+    bool addRun(SectionRun& run);
 
     ProfilePool& pool_;
     const std::size_t windowBytes_;
     const std::size_t pieceBytes_;
+    const bool keepThalweg_;
     int fd_ = -1;
     off_t size_ = 0;
     off_t offset_ = 0;  // the line start where the next window begins
@@ -115,10 +130,5 @@ class DensifiedWindows {
     std::size_t pieceCount_ = 0;
     std::vector<SectionProfile*> completed_;  // by section number
 };
-
-// The level update of the store for every point of a section in file order,
-// from minZ 1e9: what loading it gives its minZ and thalweg. A section
-// without points keeps minZ 0 and thalweg (0, 0, 0).
-void updateSectionLevels(SectionProfile& section, bool keepThalweg);
 
 }  // namespace trelvane

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "offset/section_walk.h"
 #include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
+#include "textio/number_line.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"
 
@@ -82,6 +86,108 @@ std::optional<LineCount> countLines(const std::string& path, unsigned threads) {
     return count;
 }
 
+// What the densifier makes of the records of a piece of a point file: the
+// lines that begin in [from, to), every one of them plain.
+struct PieceRecords {
+    bool plain = true;
+    int64_t records = 0;
+    int64_t repeats = 0;  // records of the same section as the record before
+    int32_t first = 0;    // the sections of the first and the last record
+    int32_t last = 0;
+};
+
+// The bytes [at, at + n) of the file into buffer, with PlainLineLookahead
+// zero bytes past what the file gives: no plain line holds a 0, so a line is
+// only ever taken whole. The bytes read.
+std::size_t readZeroPadded(int fd, off_t at, std::size_t n, std::vector<char>& buffer) {
+    buffer.resize(n + PlainLineLookahead);
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::pread(fd, buffer.data() + got, n - got, at + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), '\0');
+    return got;
+}
+
+// A line of a plain file is at most LineLayoutWindow bytes: a piece reads
+// that far past its end for its last line.
+PieceRecords recordsOfPiece(int fd, off_t from, off_t to, bool atLineStart,
+                            std::vector<char>& buffer) {
+    PieceRecords piece;
+    off_t start = atLineStart ? from : from - 1;
+    auto limit = static_cast<std::size_t>(to - start);
+    std::size_t got = readZeroPadded(fd, start, limit + LineLayoutWindow, buffer);
+    const char* bytes = buffer.data();
+    std::size_t p = 0;
+    if (!atLineStart) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(bytes, '\n', got));
+        if (lineFeed == nullptr) return PieceRecords{false};
+        p = static_cast<std::size_t>(lineFeed - bytes) + 1;
+    }
+    NumberLineLayout layout;
+    std::array<double, 4> values{};
+    int32_t section = 0;
+    while (p < limit && p < got) {
+        std::size_t taken = bytes[p] == CtrlZ ? 0
+                                              : readPlainNumberLine(bytes + p, buffer.size() - p,
+                                                                    layout, section, values);
+        if (taken == 0 || p + taken > got) return PieceRecords{false};
+        p += taken;
+        if (piece.records == 0) {
+            piece.first = section;
+        } else if (section == piece.last) {
+            ++piece.repeats;
+        }
+        piece.last = section;
+        ++piece.records;
+    }
+    return piece;
+}
+
+constexpr std::size_t HeaderSearchBytes = std::size_t{64} << 10;
+constexpr std::size_t RecordPieceBytes = std::size_t{1} << 20;
+
+// The densified records of a file whose header line has its line end in its
+// first HeaderSearchBytes, without a Ctrl-Z, and whose records are all
+// plain lines, at least one: what the run's reader counts. None for any
+// other file.
+std::optional<int64_t> plainRecordCount(int fd, off_t size, const RunThreads& threads) {
+    std::vector<char> header;
+    std::size_t got = readZeroPadded(fd, 0, HeaderSearchBytes, header);
+    auto headerEnd = header.begin() + static_cast<std::ptrdiff_t>(got);
+    auto lineFeed = std::find(header.begin(), headerEnd, '\n');
+    if (lineFeed == headerEnd || std::find(header.begin(), lineFeed, CtrlZ) != lineFeed)
+        return std::nullopt;
+    off_t body = (lineFeed - header.begin()) + 1;
+    if (body >= size) return std::nullopt;
+    const auto pieceBytes = static_cast<off_t>(threads.chunkBytesOr(RecordPieceBytes));
+    auto pieces = static_cast<int32_t>((size - body + pieceBytes - 1) / pieceBytes);
+    std::vector<PieceRecords> counts(static_cast<std::size_t>(pieces));
+    SectionWalk walk(pieces, threads.count);
+    std::vector<std::vector<char>> buffers(walk.workers());
+    walk.run([&](int32_t k, unsigned worker) {
+        off_t from = body + static_cast<off_t>(k - 1) * pieceBytes;
+        counts[static_cast<std::size_t>(k - 1)] =
+            recordsOfPiece(fd, from, std::min(size, from + pieceBytes), k == 1, buffers[worker]);
+    });
+    int64_t records = 0;
+    int64_t repeats = 0;
+    int32_t last = 0;
+    for (const PieceRecords& piece : counts) {
+        if (!piece.plain) return std::nullopt;
+        if (piece.records == 0) continue;
+        if (records > 0 && piece.first == last) ++repeats;
+        records += piece.records;
+        repeats += piece.repeats;
+        last = piece.last;
+    }
+    if (records == 0) return std::nullopt;
+    return 1 + (records - 1 - repeats) + repeats * DensifySteps;
+}
+
 // The modification time in nanoseconds, none for a missing file.
 std::optional<int64_t> modified(const std::string& path) {
     struct stat status;
@@ -90,14 +196,14 @@ std::optional<int64_t> modified(const std::string& path) {
 }
 
 std::optional<std::string> densifiedMismatch(const std::string& densified, const std::string& input,
-                                             unsigned threads) {
-    std::optional<LineCount> lines = countLines(densified, threads);
+                                             const RunThreads& threads) {
+    std::optional<LineCount> lines = countLines(densified, threads.count);
     if (!lines) return std::nullopt;
     if (!lines->endsAtLineEnd) return densified + " ends inside a record" + RunAgain;
     if (lines->lines == 0) return densified + " is empty" + RunAgain;
     std::optional<int64_t> expected;
     try {
-        expected = densifiedRecordCount(input);
+        expected = densifiedRecordCount(input, threads);
     } catch (const RunError& error) {
         return densified + " was written from " + input +
                ", which the run cannot read to its end (" + error.message +
@@ -130,8 +236,17 @@ std::optional<std::string> olderThanAny(const RunFiles& files, RunFile later,
 
 }  // namespace
 
-std::optional<int64_t> densifiedRecordCount(const std::string& path) {
+std::optional<int64_t> densifiedRecordCount(const std::string& path, const RunThreads& threads) {
     if (!modified(path)) return std::nullopt;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        std::optional<int64_t> plain;
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+            plain = plainRecordCount(fd, status.st_size, threads);
+        ::close(fd);
+        if (plain) return plain;
+    }
     TextFile file;
     openForReading(file, path);
     checkIoResult();
@@ -155,7 +270,7 @@ std::optional<int64_t> densifiedRecordCount(const std::string& path) {
     return records;
 }
 
-std::optional<std::string> unfinishedRun(const RunFiles& files, unsigned threads) {
+std::optional<std::string> unfinishedRun(const RunFiles& files, const RunThreads& threads) {
     using enum RunFile;
     for (auto [densified, input] :
          {std::pair{surveyedDensified, surveyedInput}, std::pair{demDensified, demInput}}) {

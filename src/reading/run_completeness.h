@@ -24,17 +24,20 @@
 #include <optional>
 #include <string>
 
+#include "parallel/run_threads.h"
 #include "run/run_files.h"
 
 namespace trelvane {
 
 // Why the folder's files are not those of a finished run; none when they
-// are. The densified files are counted on `threads` threads.
-std::optional<std::string> unfinishedRun(const RunFiles& files, unsigned threads);
+// are. The files are counted on the run's threads.
+std::optional<std::string> unfinishedRun(const RunFiles& files, const RunThreads& threads);
 
 // The records that the densifier writes for the point file at path; none
 // when the file is not there. RunError when the run's reader cannot read it
-// to its end.
-std::optional<int64_t> densifiedRecordCount(const std::string& path);
+// to its end. A file of plain lines (textio/number_line.h) is counted in
+// pieces on the run's threads, any other with the run's reader.
+std::optional<int64_t> densifiedRecordCount(const std::string& path,
+                                            const RunThreads& threads = RunThreads{});
 
 }  // namespace trelvane

@@ -1,6 +1,7 @@
 #include "reading/run_reading.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <exception>
 #include <memory>
@@ -62,14 +63,13 @@ class WindowedReading {
           threads_(threads.count),
           visitThreads_(visitThreads == VisitThreads::run ? threads_ : 1),
           pieceBytes_(threads.chunkBytesOr(DefaultPieceBytes)),
-          surveyed_(pool_, PiecesPerWindow * pieceBytes_, pieceBytes_),
-          dem_(pool_, PiecesPerWindow * pieceBytes_, pieceBytes_),
+          surveyed_(pool_, PiecesPerWindow * pieceBytes_, pieceBytes_, true),
+          dem_(pool_, PiecesPerWindow * pieceBytes_, pieceBytes_, false),
           empty_(*pool_.take()),
           taken_(static_cast<std::size_t>(MaxSections) + 1),
           thalwegs_(static_cast<std::size_t>(MaxSections) + 1, Thalweg{}),
           scratch_(visitThreads_),
-          visitors_(visitThreads_ >= 2 ? visitThreads_ : 0, "visiting"),
-          readers_(threads_ >= 2 ? threads_ : 0, "reading") {
+          workers_(threads_ >= 2 ? threads_ : 0, "reading") {
         for (std::unique_ptr<Scratch>& s : scratch_) s = std::make_unique<Scratch>();
     }
 
@@ -118,8 +118,23 @@ class WindowedReading {
         return file.started() ? file.openSection() : INT32_MAX;
     }
 
+    // Jobs 0..count - 1 on the workers, each worker taking the next job
+    // until none is left: a few submissions however many jobs there are.
+    // Without workers, nothing is run.
+    template <typename Job>
+    void shareOut(std::size_t count, Job job) {
+        unsigned lanes = static_cast<unsigned>(std::min<std::size_t>(workers_.workers(), count));
+        if (lanes == 0) return;
+        auto next = std::make_shared<std::atomic<std::size_t>>(0);
+        for (unsigned lane = 0; lane < lanes; ++lane) {
+            workers_.submit([next, count, job] {
+                for (std::size_t i = next->fetch_add(1); i < count; i = next->fetch_add(1)) job(i);
+            });
+        }
+    }
+
     // The file further behind in the section order reads on, or both: its
-    // pieces go to the readers, and finishWindows() takes them in.
+    // pieces go to the workers, and finishWindows() takes them in.
     void startWindows() {
         int32_t s = frontier(surveyed_);
         int32_t d = frontier(dem_);
@@ -131,8 +146,8 @@ class WindowedReading {
             std::size_t n = file->planWindow();
             for (std::size_t i = 0; i < n; ++i) jobs_.push_back(PieceJob{file, i, false, nullptr});
         }
-        if (readers_.workers() == 0) return;  // read in order in finishWindows
-        for (PieceJob& job : jobs_) readers_.submit([&job] { readAhead(job); });
+        // Without workers, they are read in order in finishWindows.
+        shareOut(jobs_.size(), [this](std::size_t i) { readAhead(jobs_[i]); });
     }
 
     static void readAhead(PieceJob& job) {
@@ -148,9 +163,9 @@ class WindowedReading {
     // From the first piece that raised a flag or threw, every piece is read
     // again in order on this thread, as the plain loop reads them.
     bool finishWindows() {
-        readers_.waitForJobs();
+        workers_.waitForJobs();
         std::size_t k = 0;
-        if (readers_.workers() > 0)
+        if (workers_.workers() > 0)
             while (k < jobs_.size() && !jobs_[k].raised && jobs_[k].thrown == nullptr) ++k;
         for (; k < jobs_.size(); ++k) {
             if (jobs_[k].thrown != nullptr && !jobs_[k].raised)
@@ -159,7 +174,19 @@ class WindowedReading {
         }
         for (DensifiedWindows* file : reading_)
             if (!file->assemble()) return false;
+        copyPieces();
         return true;
+    }
+
+    // The points of the pieces just assembled into their sections; the
+    // pieces are read again only after this.
+    void copyPieces() {
+        if (workers_.workers() == 0) {
+            for (const PieceJob& job : jobs_) job.file->copyPiece(job.piece);
+            return;
+        }
+        shareOut(jobs_.size(), [this](std::size_t i) { jobs_[i].file->copyPiece(jobs_[i].piece); });
+        workers_.waitForJobs();
     }
 
     void start() {
@@ -179,35 +206,29 @@ class WindowedReading {
         int32_t n = nextVisit_ - lowest + 1;
         int32_t top = nextVisit_;
         // A walk hands out no more workers than it is given, one scratch each.
-        SectionWalk(n, visitors_).run([&](int32_t k, unsigned worker) {
+        // On the run's threads the walk shares the workers with the pieces
+        // of the next windows, queued before it: it waits for them too, and
+        // its steps start as the pieces run out.
+        SectionStep step = [&](int32_t k, unsigned worker) {
             visitSection(top - k + 1, *scratch_[worker]);
-        });
+        };
+        if (visitThreads_ >= 2)
+            SectionWalk(n, workers_).run(step);
+        else
+            SectionWalk(n, 1).run(step);
         for (int32_t s = top; s >= lowest; --s) release(taken_[static_cast<std::size_t>(s)]);
         nextVisit_ = lowest - 1;
     }
 
-    // Takes the sections above `complete` from both files and updates their levels.
+    // Takes the sections above `complete` from both files, with their levels.
     void takeSections(int32_t complete) {
-        int32_t top = nextTake_;
-        int32_t n = top - complete;
-        if (n <= 0) return;
-        for (int32_t s = top; s > complete; --s) {
+        for (int32_t s = nextTake_; s > complete; --s) {
             Taken& t = taken_[static_cast<std::size_t>(s)];
             t.surveyed = surveyed_.takeSection(s);
             t.dem = dem_.takeSection(s);
+            if (t.surveyed != nullptr) thalwegs_[static_cast<std::size_t>(s)] = t.surveyed->thalweg;
         }
-        // A scan of each section's points, far less work than starting
-        // threads for a window's few sections: the plain loop.
-        SectionWalk(n, 1).run([&](int32_t k, unsigned) {
-            int32_t s = top - k + 1;
-            Taken& t = taken_[static_cast<std::size_t>(s)];
-            if (t.surveyed != nullptr) {
-                updateSectionLevels(*t.surveyed, true);
-                thalwegs_[static_cast<std::size_t>(s)] = t.surveyed->thalweg;
-            }
-            if (t.dem != nullptr) updateSectionLevels(*t.dem, false);
-        });
-        nextTake_ = complete;
+        nextTake_ = std::min(nextTake_, complete);
     }
 
     void visitSection(int32_t s, Scratch& scratch) {
@@ -250,8 +271,7 @@ class WindowedReading {
     SectionCounts counts_{};
     int32_t nextVisit_ = 0;
     int32_t nextTake_ = 0;
-    WorkerPool visitors_;
-    WorkerPool readers_;  // last: its workers stop before what they read goes
+    WorkerPool workers_;  // last: its workers stop before what they read goes
 };
 
 }  // namespace
@@ -273,7 +293,7 @@ RunFolder openRunFolder() {
                 " in the working directory",
             [&] { readRunConfig(config); });
     RunFolder folder{config, RunFiles(config), readRunThreads()};
-    if (std::optional<std::string> reason = unfinishedRun(folder.files, folder.threads.count)) {
+    if (std::optional<std::string> reason = unfinishedRun(folder.files, folder.threads)) {
         throw RunFolderError{*reason};
     }
     return folder;
