@@ -5,6 +5,7 @@
 #include <ogr_spatialref.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -441,8 +442,8 @@ std::vector<PendingBlock> visitsOf(const RasterLayout& layout,
     return visits;
 }
 
-// Waits for the jobs that use a window of blocks before the window goes,
-// whichever way it goes.
+// Waits for the jobs that use the blocks before the blocks go, whichever
+// way they go.
 struct JobsDone {
     WorkerPool& pool;
     ~JobsDone() { pool.waitForJobs(); }
@@ -495,25 +496,25 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
     RewriteTotals totals;
     bool everyBlock = !layout_.copiedWhole || m.depth;
     std::vector<PendingBlock> visits = visitsOf(layout_, blocks, everyBlock, request_.output);
-    // While the workers read and change a window of blocks, the calling
-    // thread writes the window before it.
-    const std::size_t window = std::max<std::size_t>(2 * pool.workers(), 1);
-    std::size_t written = 0;
+    // The workers read and change the blocks up to `ahead` beyond the one
+    // that the calling thread writes next, in order, as soon as it is ready.
+    const std::size_t ahead = std::max<std::size_t>(2 * pool.workers(), 1);
+    std::vector<std::atomic<bool>> ready(visits.size());
+    JobsDone done{pool};
+    std::size_t submitted = 0;
     std::size_t listedWritten = 0;
-    for (std::size_t start = 0; written < visits.size(); start += window) {
-        std::size_t end = std::min(start + window, visits.size());
-        {
-            JobsDone done{pool};
-            for (std::size_t k = start; k < end; ++k) {
-                pool.submit([&, k] { prepareBlock(m, layout_, request_, change, visits[k]); });
-            }
-            for (; written < std::min(start, visits.size()); ++written) {
-                PendingBlock& block = visits[written];
-                writePending(m, layout_, request_, block, totals);
-                if (block.listed && progress) progress(++listedWritten);
-                block = PendingBlock{};
-            }
+    for (std::size_t written = 0; written < visits.size(); ++written) {
+        for (; submitted < visits.size() && submitted <= written + ahead; ++submitted) {
+            pool.submit([&, k = submitted] {
+                prepareBlock(m, layout_, request_, change, visits[k]);
+                ready[k].store(true, std::memory_order_release);
+            });
         }
+        pool.waitUntil([&] { return ready[written].load(std::memory_order_acquire); });
+        PendingBlock& block = visits[written];
+        writePending(m, layout_, request_, block, totals);
+        if (block.listed && progress) progress(++listedWritten);
+        block = PendingBlock{};
     }
     closeChecked(m.output, request_.output);
     closeChecked(m.depth, request_.depth);
