@@ -188,14 +188,16 @@ struct SectionEdge {
     StripCorner from, to;
     double length = 0;  // in cells
     // The quad of `beyond` that the last cell asked for (see quadAt).
-    mutable std::size_t hint = 0;
+    std::size_t& hint;
 
-    SectionEdge(const PairStrip* pair, bool onLower, const StripCorner& a, const StripCorner& b)
+    SectionEdge(const PairStrip* pair, bool onLower, const StripCorner& a, const StripCorner& b,
+                std::size_t& quadHint)
         : beyond(pair),
           beyondOnLower(onLower),
           from(a),
           to(b),
-          length(std::hypot(b.at.pixel - a.at.pixel, b.at.line - a.at.line)) {}
+          length(std::hypot(b.at.pixel - a.at.pixel, b.at.line - a.at.line)),
+          hint(quadHint) {}
 
     // The distance in cells of p from the line of the edge.
     double distance(PixelPoint p) const {
@@ -228,8 +230,16 @@ struct SectionEdge {
     }
 };
 
+// The quads of the pairs beyond a strip's two sections that its cells last
+// asked for (see quadAt), kept from quad to quad of the strip.
+struct BeyondHints {
+    std::size_t lower = 0;
+    std::size_t upper = 0;
+};
+
 void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
-              const BlockBefore& before, CellBlock& block, StripEffect& effect) {
+              const BlockBefore& before, CellBlock& block, StripEffect& effect,
+              BeyondHints& hints) {
     const PixelPoint corners[4] = {strip.a[i].at, strip.a[i + 1].at, strip.b[i + 1].at,
                                    strip.b[i].at};
     double top = corners[0].line, bottom = corners[0].line;
@@ -243,11 +253,12 @@ void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
     if (right < block.column0 || left > block.column0 + block.width) return;
     int row0 = std::max(block.row0, static_cast<int>(std::ceil(top - 0.5)));
     int row1 = std::min(block.row0 + block.height - 1, static_cast<int>(std::floor(bottom - 0.5)));
+    if (row0 > row1) return;
     QuadLevels z{strip.a[i].z, strip.a[i + 1].z, strip.b[i].z, strip.b[i + 1].z};
     // Near a section shared with another burned pair, the level moves
     // towards that pair's (see block_burn.h).
-    const SectionEdge lowerEdge(strip.before, false, strip.a[i], strip.a[i + 1]);
-    const SectionEdge upperEdge(strip.after, true, strip.b[i], strip.b[i + 1]);
+    const SectionEdge lowerEdge(strip.before, false, strip.a[i], strip.a[i + 1], hints.lower);
+    const SectionEdge upperEdge(strip.after, true, strip.b[i], strip.b[i + 1], hints.upper);
     for (int row = row0; row <= row1; ++row) {
         double line = row + 0.5;
         Interval stretch{};
@@ -329,8 +340,9 @@ void burnBlock(std::span<const PairStrip* const> strips, const BurnRules& rules,
     for (std::size_t s = 0; s < strips.size(); ++s) {
         const PairStrip& strip = *strips[s];
         if (!meetsBlock(strip, block)) continue;
+        BeyondHints hints;
         for (std::size_t i = 0; i + 1 < strip.a.size(); ++i) {
-            burnQuad(strip, i, rules, before, block, effects[s]);
+            burnQuad(strip, i, rules, before, block, effects[s], hints);
         }
     }
 }

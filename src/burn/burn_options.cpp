@@ -18,6 +18,8 @@ constexpr const char* Example =
     "Modes:\n"
     "  survey  the surveyed bed, blended along the channel between consecutive sections\n"
     "  slot    the run's missing area as a rectangular channel where the DEM shows water\n"
+    "A burned raster keeps the water surfaces that its burn took from the DEM; a burn of it\n"
+    "takes them from there, since a burned DEM shows the bed and not the water.\n"
     "Examples, in a run folder:\n"
     "  trelvane-burn --dem ../dem.tif\n"
     "  trelvane-burn --dem ../dem.tif --mode slot --out slot.tif --depth slot_depth.tif\n"

@@ -5,6 +5,7 @@
 #include "offset/section_result.h"
 #include "offset/section_walk.h"
 #include "textio/csv_field.h"
+#include "textio/number_conversion.h"
 
 namespace trelvane::burn {
 
@@ -25,9 +26,8 @@ ProfilePoint thalwegOf(const SectionInput& section) {
 }
 
 std::string fixed3(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
+    char text[ThreeDecimalsCapacity];
+    return {text, static_cast<std::size_t>(formatThreeDecimals(value, text))};
 }
 
 VectorFeature pairFeature(const PairReport& pair, const BurnRecord& record) {
@@ -71,6 +71,14 @@ VectorFeature checkFeature(const SectionInput& section, const SectionCheck& chec
 }
 
 }  // namespace
+
+// Far from a rounding tie the fixed-point writer's digits are those of the
+// exact value, which printf rounds; near one, and for zero, printf decides.
+int formatThreeDecimals(double value, char* out) {
+    int length = formatFixedAwayFromTies(value, 0, 3, out);
+    if (length >= 0) return length;
+    return std::snprintf(out, ThreeDecimalsCapacity, "%.3f", value);
+}
 
 std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections) {
     std::vector<double> chainages(sections.size(), 0.0);
@@ -130,12 +138,18 @@ std::vector<std::string> conditionedSectionsCsv(const BurnRecord& record, unsign
         auto s = static_cast<std::size_t>(k - 1);
         std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
         std::string& text = rows[s];
-        char numbers[4 * 64 + 8];
+        char numbers[4 * ThreeDecimalsCapacity + 8];
         for (const ProfilePoint& p : record.checks[s].burned) {
-            int length = std::snprintf(numbers, sizeof numbers, "%.3f,%.3f,%.3f,%.3f\r\n",
-                                       p.station, p.x, p.y, p.z);
+            char* at = numbers;
+            for (double value : {p.station, p.x, p.y}) {
+                at += formatThreeDecimals(value, at);
+                *at++ = ',';
+            }
+            at += formatThreeDecimals(p.z, at);
+            *at++ = '\r';
+            *at++ = '\n';
             text += lead;
-            text.append(numbers, static_cast<std::size_t>(length));
+            text.append(numbers, static_cast<std::size_t>(at - numbers));
         }
     });
     rows.insert(rows.begin(), "source_id,chainage,station,x,y,level\r\n");

@@ -14,6 +14,7 @@
 //   XS-1,0.000,12.000,1500012.000,5400000.000,98.765
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct BurnRecord {
     const PlanGrid& grid;
     std::string mode;
 };
+
+// Room for the text of formatThreeDecimals, whatever the value.
+constexpr std::size_t ThreeDecimalsCapacity = 320;
+
+// Writes the value as printf's "%.3f" writes it ("-0.000" for -0.0004, the
+// digits of the exact binary value rounded) into out, not terminated, and
+// gives its length.
+int formatThreeDecimals(double value, char* out);
 
 // The chainage of each section along the thalweg from section 1: the sums
 // of the plan distances between consecutive thalwegs (the thalweg file's).

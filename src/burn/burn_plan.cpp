@@ -1,5 +1,6 @@
 #include "burn/burn_plan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -132,6 +133,19 @@ void linkNeighbours(std::vector<PairStrip>& strips) {
     }
 }
 
+SectionFrame frameOf(const SectionInput& section, bool reversed, const PlanRules& rules,
+                     const PlanGrid& grid, unsigned worker) {
+    std::optional<RecordedWater> water;
+    if (rules.recorded != nullptr) water = rules.recorded->find(section);
+    SectionFrame frame =
+        sectionFrame(section, reversed, rules.tolerance, grid, water ? &*water : nullptr);
+    if (rules.waterShares) {
+        takeWaterWidth(frame, section,
+                       rules.waterShares(section.dem, frame.waterLevel + rules.tolerance, worker));
+    }
+    return frame;
+}
+
 }  // namespace
 
 std::string sectionName(const SectionInput& section) {
@@ -157,18 +171,14 @@ BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& gri
     const std::size_t n = sections.size();
     plan.frames.resize(n);
     unsigned frameThreads = rules.waterShares ? rules.shareWorkers : rules.threads;
-    SectionWalk(static_cast<int32_t>(n), frameThreads).run([&](int32_t k, unsigned worker) {
-        auto s = static_cast<std::size_t>(k - 1);
-        std::optional<RecordedWater> water;
-        if (rules.recorded != nullptr) water = rules.recorded->find(sections[s]);
-        SectionFrame frame = sectionFrame(sections[s], reversed[s], rules.tolerance, grid,
-                                          water ? &*water : nullptr);
-        if (rules.waterShares) {
-            takeWaterWidth(
-                frame, sections[s],
-                rules.waterShares(sections[s].dem, frame.waterLevel + rules.tolerance, worker));
+    // Each worker takes runs of consecutive sections, which sample the same
+    // few blocks of the DEM.
+    const std::size_t runs = std::min<std::size_t>(n, 8 * std::max(frameThreads, 1u));
+    SectionWalk(static_cast<int32_t>(runs), frameThreads).run([&](int32_t k, unsigned worker) {
+        auto r = static_cast<std::size_t>(k - 1);
+        for (std::size_t s = r * n / runs; s < (r + 1) * n / runs; ++s) {
+            plan.frames[s] = frameOf(sections[s], reversed[s], rules, grid, worker);
         }
-        plan.frames[s] = std::move(frame);
     });
     bool extend = rules.extendEnds > 0 && n >= 2;
     if (extend) {

@@ -149,17 +149,17 @@ struct Burned {
     double largestLowering = 0;
 };
 
-// What a batch of blocks did, block by block, so that the sums over the
-// pairs come out in block order whichever thread burned which block.
+// What the burn did to each block, so that the sums over the pairs come
+// out in block order whichever thread burned which block.
 struct BlockEffects {
-    std::vector<std::size_t> strips;
+    const std::vector<std::size_t>* strips = nullptr;
     std::vector<StripEffect> effects;
 };
 
 void addEffects(const BlockEffects& block, BurnPlan& plan, Burned& burned) {
-    for (std::size_t k = 0; k < block.strips.size(); ++k) {
+    for (std::size_t k = 0; k < block.effects.size(); ++k) {
         const StripEffect& e = block.effects[k];
-        StripEffect& total = plan.pairs[plan.stripPair[block.strips[k]]].effect;
+        StripEffect& total = plan.pairs[plan.stripPair[(*block.strips)[k]]].effect;
         total.cells += e.cells;
         total.filled += e.filled;
         total.loweringSum += e.loweringSum;
@@ -175,45 +175,29 @@ bool anyChange(const BlockEffects& block) {
     return false;
 }
 
-// Enough blocks in a batch to keep every worker busy, and batches enough
-// for progress lines every few percent.
-std::size_t batchBlocks(std::size_t blocks, unsigned threads) {
-    return std::clamp<std::size_t>(blocks / 25, 1, 4 * std::max(threads, 1u));
-}
-
 Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite& rewrite,
                   gis::ProgressLines& progress, unsigned threads) {
     const gis::RasterLayout& layout = rewrite.layout();
     auto blocks = blocksOfStrips(plan.strips, layout);
     std::vector<gis::BlockIndex> order;
-    for (const auto& entry : blocks) order.push_back({entry.first.second, entry.first.first});
+    std::vector<BlockEffects> effects;
+    for (const auto& entry : blocks) {
+        order.push_back({entry.first.second, entry.first.first});
+        effects.push_back({&entry.second, {}});
+    }
     BurnRules rules{options.mode, options.waterTolerance, options.fillNoData};
     WorkerPool pool(threads > 1 ? threads : 0, "trelvane-burn");
-    std::size_t done = 0;
     Burned burned;
     burned.totals = rewrite.write(
         order,
-        [&](std::vector<gis::LevelBlock*>& cells, std::vector<char>& changed) {
-            std::vector<BlockEffects> effects(cells.size());
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                pool.submit([&, i] {
-                    gis::LevelBlock& block = *cells[i];
-                    effects[i].strips = blocks.at(
-                        {block.row0 / layout.blockHeight, block.column0 / layout.blockWidth});
-                    std::vector<const PairStrip*> strips;
-                    for (std::size_t s : effects[i].strips) strips.push_back(&plan.strips[s]);
-                    burnBlock(strips, rules, block, effects[i].effects);
-                });
-            }
-            pool.waitForJobs();
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                addEffects(effects[i], plan, burned);
-                changed[i] = anyChange(effects[i]) ? 1 : 0;
-            }
-            done += cells.size();
-            progress.advance(done, order.size());
+        [&](gis::LevelBlock& block, std::size_t k) {
+            std::vector<const PairStrip*> strips;
+            for (std::size_t s : *effects[k].strips) strips.push_back(&plan.strips[s]);
+            burnBlock(strips, rules, block, effects[k].effects);
+            return anyChange(effects[k]);
         },
-        batchBlocks(order.size(), threads));
+        pool, [&](std::size_t written) { progress.advance(written, order.size()); });
+    for (const BlockEffects& block : effects) addEffects(block, plan, burned);
     return burned;
 }
 

@@ -54,12 +54,14 @@ std::vector<Breakpoint> breakpoints(const SectionFrame& a, const SectionFrame& b
     return merged;
 }
 
-FrameVertex pointOf(const SectionFrame& frame, const Breakpoint& p, int vertex) {
+// The breakpoints come in increasing chainage along each line, so the
+// search of each line goes on from where it was (`hint`).
+FrameVertex pointOf(const SectionFrame& frame, const Breakpoint& p, int vertex, std::size_t& hint) {
     if (vertex >= 0) return frame.vertices[static_cast<std::size_t>(vertex)];
     double from = frame.knots[static_cast<std::size_t>(p.piece)];
     double to = frame.knots[static_cast<std::size_t>(p.piece) + 1];
     double chainage = p.fraction == 1 ? to : from + p.fraction * (to - from);
-    return pointAtChainage(frame, chainage);
+    return pointAtChainage(frame, chainage, &hint);
 }
 
 StripCorner cornerOf(const FrameVertex& v, const PlanGrid& grid) {
@@ -192,9 +194,10 @@ PairStrip pairStrip(const SectionFrame& lower, const SectionFrame& upper, const 
     strip.waterB = upper.waterLevel;
     strip.depthA = lower.slotDepth;
     strip.depthB = upper.slotDepth;
+    std::size_t hintA = 0, hintB = 0;
     for (const Breakpoint& p : breakpoints(lower, upper)) {
-        StripCorner a = cornerOf(pointOf(lower, p, p.vertexA), grid);
-        StripCorner b = cornerOf(pointOf(upper, p, p.vertexB), grid);
+        StripCorner a = cornerOf(pointOf(lower, p, p.vertexA, hintA), grid);
+        StripCorner b = cornerOf(pointOf(upper, p, p.vertexB, hintB), grid);
         // A breakpoint inside a piece that neither line has any length in
         // adds a quad of no area.
         if (!strip.a.empty() && samePlace(strip.a.back(), a) && samePlace(strip.b.back(), b)) {

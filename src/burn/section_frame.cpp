@@ -273,10 +273,30 @@ double chainageAt(const SectionFrame& frame, double u) {
     return from + (u - piece) * (to - from);
 }
 
-FrameVertex pointAtChainage(const SectionFrame& frame, double chainage) {
+namespace {
+
+// The first vertex whose chainage is above `chainage`, as upper_bound finds
+// it; from `hint` on when the vertex before the hint is not above it, which
+// holds for chainages asked in increasing order.
+std::vector<FrameVertex>::const_iterator vertexAfter(const std::vector<FrameVertex>& v,
+                                                     double chainage, std::size_t* hint) {
+    auto after = v.begin();
+    if (hint != nullptr && *hint <= v.size() && (*hint == 0 || v[*hint - 1].chainage <= chainage)) {
+        after += static_cast<std::ptrdiff_t>(*hint);
+        while (after != v.end() && !(chainage < after->chainage)) ++after;
+    } else {
+        after = std::upper_bound(v.begin(), v.end(), chainage,
+                                 [](double c, const FrameVertex& p) { return c < p.chainage; });
+    }
+    if (hint != nullptr) *hint = static_cast<std::size_t>(after - v.begin());
+    return after;
+}
+
+}  // namespace
+
+FrameVertex pointAtChainage(const SectionFrame& frame, double chainage, std::size_t* hint) {
     const std::vector<FrameVertex>& v = frame.vertices;
-    auto after = std::upper_bound(v.begin(), v.end(), chainage,
-                                  [](double c, const FrameVertex& p) { return c < p.chainage; });
+    auto after = vertexAfter(v, chainage, hint);
     if (after == v.begin()) return v.front();
     if (after == v.end()) return v.back();
     const FrameVertex& a = *(after - 1);

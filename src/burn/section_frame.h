@@ -87,8 +87,11 @@ double crossCoordinate(const SectionFrame& frame, double chainage);
 double chainageAt(const SectionFrame& frame, double u);
 
 // The point of the line at a chainage, with its surveyed level; a chainage
-// at a vertex gives the vertex exactly.
-FrameVertex pointAtChainage(const SectionFrame& frame, double chainage);
+// at a vertex gives the vertex exactly. With `hint`, the search for the
+// vertex after the chainage starts where the last one ended (for chainages
+// asked in increasing order), and it is left there; the point is the same.
+FrameVertex pointAtChainage(const SectionFrame& frame, double chainage,
+                            std::size_t* hint = nullptr);
 
 // The chainage of the point of the line nearest to p.
 double nearestChainage(const std::vector<FrameVertex>& line, LocalPoint p);

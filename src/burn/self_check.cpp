@@ -1,7 +1,9 @@
 #include "burn/self_check.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "offset/dem_analysis.h"
@@ -11,6 +13,7 @@
 #include "pointfiles/densify_steps.h"
 #include "run/run_state.h"
 #include "textio/number_conversion.h"
+#include "textio/power_of_ten.h"
 
 namespace trelvane::burn {
 
@@ -90,7 +93,27 @@ void readAgain(const RunFolder& folder, const std::vector<std::size_t>& kept,
 
 }  // namespace
 
+// The field's units, |value| x 1000 rounded, taken straight from the
+// product where formatFixed itself does (its away-from-ties path: a
+// magnitude from 2^-14 up to 2^36, the product far enough from a tie), and
+// read back as the reader reads "I.FFF": the whole number of its digits,
+// which is the units, times the pair of 10^-3, with the field's sign.
+// Elsewhere the field is written and read.
 double asWritten(double value) {
+    constexpr uint64_t signBit = uint64_t{1} << 63;
+    constexpr uint64_t lowest = std::bit_cast<uint64_t>(0x1p-14);
+    constexpr uint64_t beyond = std::bit_cast<uint64_t>(0x1p36);
+    uint64_t magnitudeBits = std::bit_cast<uint64_t>(value) & ~signBit;
+    if (magnitudeBits - lowest < beyond - lowest) {
+        double product = std::bit_cast<double>(magnitudeBits) * 1000.0;
+        auto whole = static_cast<int64_t>(product);
+        double fraction = product - static_cast<double>(whole);
+        if (std::fabs(fraction - 0.5) > product * 0x1p-48) {
+            auto units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+            double read = multiplyByPair(static_cast<double>(units), PowerOfTenPairs.negative[3]);
+            return value < 0 ? -read : read;
+        }
+    }
     char text[formatFixedCapacity(9, 3) + 1];
     int length = formatFixed(value, 9, 3, text);
     return parseReal(std::string_view(text, static_cast<std::size_t>(length))).value;

@@ -5,10 +5,13 @@
 #include <ogr_spatialref.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 
 #include "gis/crs_definition.h"
 #include "gis/gdal_registration.h"
@@ -97,9 +100,10 @@ class RasterRewrite::Impl {
     GDALDataType type = GDT_Float32;
     int cellBytes = 4;
     double noDataCell = 0;
-    std::vector<unsigned char> native;  // one whole block in the band's type
-    std::vector<double> cells;          // the same as Float64
     std::vector<float> depths;
+    // Input handles for the jobs that read blocks (see InputReader).
+    std::mutex readersMutex;
+    std::vector<Dataset> readers;
 };
 
 RasterRewrite::RasterRewrite(RewriteRequest request)
@@ -208,17 +212,71 @@ BlockWindow windowOf(const RasterLayout& layout, BlockIndex index) {
             std::min(layout.blockHeight, layout.grid.rows - top)};
 }
 
-void readNative(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
-                BlockIndex index, const BlockWindow& w) {
+// An input handle of one decoding job, given back when it is done: GDAL's
+// datasets are not shared between threads, so each job takes one that no
+// other job is using, and the handles outlive the jobs.
+class InputReader {
+  public:
+    InputReader(RasterRewrite::Impl& m, const std::string& path) : m_(m) {
+        {
+            std::lock_guard lock(m.readersMutex);
+            if (!m.readers.empty()) {
+                dataset_ = std::move(m.readers.back());
+                m.readers.pop_back();
+            }
+        }
+        if (!dataset_) {
+            dataset_.reset(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr,
+                                      nullptr, nullptr));
+            if (!dataset_) raiseGdalError(path, "cannot open it again to read its blocks");
+        }
+        band_ = GDALGetRasterBand(handle(dataset_), 1);
+    }
+    ~InputReader() {
+        std::lock_guard lock(m_.readersMutex);
+        m_.readers.push_back(std::move(dataset_));
+    }
+    InputReader(const InputReader&) = delete;
+    InputReader& operator=(const InputReader&) = delete;
+
+    GDALRasterBandH band() const { return band_; }
+
+  private:
+    RasterRewrite::Impl& m_;
+    Dataset dataset_;
+    GDALRasterBandH band_ = nullptr;
+};
+
+// A block between its reading and its writing.
+struct PendingBlock {
+    BlockIndex index;
+    BlockWindow window;
+    bool listed = false;
+    std::size_t position = 0;  // in the list of blocks to change
+    std::vector<unsigned char> native;
+    std::vector<double> cells;  // as Float64, kept for the depth raster only
+    LevelBlock before;
+    LevelBlock after;
+    RewriteTotals totals;  // the cells it changed
+    bool changed = false;
+    std::exception_ptr failure;  // raised in order, on the writing thread
+};
+
+// A tiled input's bytes are the copy's until its blocks are written again,
+// so the input's blocks are the copy's.
+void readNative(GDALRasterBandH band, const RasterRewrite::Impl& m, const RasterLayout& layout,
+                const RewriteRequest& request, PendingBlock& block) {
     std::size_t cells =
         static_cast<std::size_t>(layout.blockWidth) * static_cast<std::size_t>(layout.blockHeight);
-    m.native.assign(cells * static_cast<std::size_t>(m.cellBytes), 0);
+    block.native.assign(cells * static_cast<std::size_t>(m.cellBytes), 0);
+    const BlockIndex index = block.index;
+    const BlockWindow& w = block.window;
     CPLErr result;
     if (layout.copiedWhole) {
-        result = GDALReadBlock(m.outputBand, index.column, index.row, m.native.data());
+        result = GDALReadBlock(band, index.column, index.row, block.native.data());
     } else {
         result =
-            GDALRasterIO(m.inputBand, GF_Read, w.left, w.top, w.width, w.height, m.native.data(),
+            GDALRasterIO(band, GF_Read, w.left, w.top, w.width, w.height, block.native.data(),
                          w.width, w.height, m.type, m.cellBytes, m.cellBytes * layout.blockWidth);
     }
     if (result != CE_None) {
@@ -226,12 +284,12 @@ void readNative(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewrit
                                           std::to_string(index.column) + ", " +
                                           std::to_string(index.row));
     }
-    m.cells.resize(cells);
-    GDALCopyWords64(m.native.data(), m.type, m.cellBytes, m.cells.data(), GDT_Float64, 8,
+    block.cells.resize(cells);
+    GDALCopyWords64(block.native.data(), m.type, m.cellBytes, block.cells.data(), GDT_Float64, 8,
                     static_cast<GPtrDiff_t>(cells));
 }
 
-LevelBlock levelsOf(const RasterRewrite::Impl& m, const RasterLayout& layout,
+LevelBlock levelsOf(const std::vector<double>& cells, const RasterLayout& layout,
                     const BlockWindow& w) {
     const RasterGrid& grid = layout.grid;
     LevelBlock block{w.left, w.top, w.width, w.height, {}, {}};
@@ -240,7 +298,7 @@ LevelBlock levelsOf(const RasterRewrite::Impl& m, const RasterLayout& layout,
     block.valid.resize(count);
     for (int j = 0; j < w.height; ++j) {
         for (int i = 0; i < w.width; ++i) {
-            double cell = m.cells[static_cast<std::size_t>(j * layout.blockWidth + i)];
+            double cell = cells[static_cast<std::size_t>(j * layout.blockWidth + i)];
             std::size_t k = static_cast<std::size_t>(j * w.width + i);
             block.valid[k] = isNoDataCell(cell, grid) ? 0 : 1;
             block.levels[k] = block.valid[k] ? cell * grid.scale + grid.offset : 0;
@@ -271,8 +329,10 @@ std::optional<double> cellFor(double level, std::optional<double> ceiling, GDALD
     return stored;
 }
 
-void storeChanges(RasterRewrite::Impl& m, const RasterLayout& layout, const BlockWindow& w,
-                  const LevelBlock& before, const LevelBlock& after, RewriteTotals& totals) {
+void storeChanges(const RasterRewrite::Impl& m, const RasterLayout& layout, PendingBlock& block) {
+    const BlockWindow& w = block.window;
+    const LevelBlock& before = block.before;
+    const LevelBlock& after = block.after;
     for (int j = 0; j < w.height; ++j) {
         for (int i = 0; i < w.width; ++i) {
             std::size_t k = static_cast<std::size_t>(j * w.width + i);
@@ -284,7 +344,8 @@ void storeChanges(RasterRewrite::Impl& m, const RasterLayout& layout, const Bloc
             std::optional<double> cell = cellFor(after.levels[k], ceiling, m.type, layout.grid);
             if (!cell) continue;
             std::size_t at = static_cast<std::size_t>(j * layout.blockWidth + i);
-            unsigned char* native = m.native.data() + at * static_cast<std::size_t>(m.cellBytes);
+            unsigned char* native =
+                block.native.data() + at * static_cast<std::size_t>(m.cellBytes);
             if (m.type == GDT_Float32) {
                 // The cell is a Float32 value already: its bits as they are.
                 const float asFloat = static_cast<float>(*cell);
@@ -292,15 +353,16 @@ void storeChanges(RasterRewrite::Impl& m, const RasterLayout& layout, const Bloc
             } else {
                 GDALCopyWords(&*cell, GDT_Float64, 8, native, m.type, 0, 1);
             }
-            m.cells[at] = *cell;
-            ++(filled ? totals.cellsFilled : totals.cellsChanged);
+            if (!block.cells.empty()) block.cells[at] = *cell;
+            ++(filled ? block.totals.cellsFilled : block.totals.cellsChanged);
         }
     }
 }
 
 void writeDepths(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
-                 BlockIndex index, const BlockWindow& w, const LevelBlock& before) {
+                 const PendingBlock& block) {
     const RasterGrid& grid = layout.grid;
+    const BlockWindow& w = block.window;
     std::size_t cells =
         static_cast<std::size_t>(layout.blockWidth) * static_cast<std::size_t>(layout.blockHeight);
     m.depths.assign(cells, std::numeric_limits<float>::quiet_NaN());
@@ -308,78 +370,84 @@ void writeDepths(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewri
         for (int i = 0; i < w.width; ++i) {
             std::size_t k = static_cast<std::size_t>(j * w.width + i);
             std::size_t at = static_cast<std::size_t>(j * layout.blockWidth + i);
-            if (before.valid[k] == 0) continue;
-            double now = m.cells[at] * grid.scale + grid.offset;
-            m.depths[at] = static_cast<float>(before.levels[k] - now);
+            if (block.before.valid[k] == 0) continue;
+            double now = block.cells[at] * grid.scale + grid.offset;
+            m.depths[at] = static_cast<float>(block.before.levels[k] - now);
         }
     }
-    if (GDALWriteBlock(m.depthBand, index.column, index.row, m.depths.data()) != CE_None) {
+    if (GDALWriteBlock(m.depthBand, block.index.column, block.index.row, m.depths.data()) !=
+        CE_None) {
         raiseGdalError(request.depth, "cannot write its cells");
     }
 }
 
-// A block between its reading and its writing.
-struct PendingBlock {
-    BlockIndex index;
-    BlockWindow window;
-    bool listed = false;
-    std::vector<unsigned char> native;
-    std::vector<double> cells;
-    LevelBlock before;
-    LevelBlock after;
-};
-
-PendingBlock readPending(RasterRewrite::Impl& m, const RasterLayout& layout,
-                         const RewriteRequest& request, BlockIndex index, bool listed) {
-    PendingBlock block{index, windowOf(layout, index), listed, {}, {}, {}, {}};
-    readNative(m, layout, request, index, block.window);
-    block.before = levelsOf(m, layout, block.window);
-    if (listed) block.after = block.before;
-    block.native.swap(m.native);
-    block.cells.swap(m.cells);
-    return block;
+// Reads a block, has the caller change it when it is listed, and puts the
+// changed cells into its bytes: a job of its own, on any worker.
+void prepareBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
+                  const BlockChange& change, PendingBlock& block) {
+    try {
+        {
+            InputReader reader(m, request.input);
+            readNative(reader.band(), m, layout, request, block);
+        }
+        block.before = levelsOf(block.cells, layout, block.window);
+        if (!m.depth) std::vector<double>().swap(block.cells);
+        if (!block.listed) return;
+        block.after = block.before;
+        if (change(block.after, block.position)) storeChanges(m, layout, block);
+        block.changed = block.totals.cellsChanged + block.totals.cellsFilled > 0;
+        block.after = LevelBlock{};
+    } catch (...) {
+        block.failure = std::current_exception();
+    }
 }
 
 void writePending(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
-                  PendingBlock& block, bool changedByCaller, RewriteTotals& totals) {
-    m.native.swap(block.native);
-    m.cells.swap(block.cells);
-    bool changed = false;
-    if (changedByCaller) {
-        RewriteTotals blockTotals;
-        storeChanges(m, layout, block.window, block.before, block.after, blockTotals);
-        changed = blockTotals.cellsChanged + blockTotals.cellsFilled > 0;
-        totals.cellsChanged += blockTotals.cellsChanged;
-        totals.cellsFilled += blockTotals.cellsFilled;
-    }
-    if (changed || !layout.copiedWhole) {
-        if (GDALWriteBlock(m.outputBand, block.index.column, block.index.row, m.native.data()) !=
-            CE_None) {
+                  PendingBlock& block, RewriteTotals& totals) {
+    if (block.failure) std::rethrow_exception(block.failure);
+    totals.cellsChanged += block.totals.cellsChanged;
+    totals.cellsFilled += block.totals.cellsFilled;
+    if (block.changed || !layout.copiedWhole) {
+        if (GDALWriteBlock(m.outputBand, block.index.column, block.index.row,
+                           block.native.data()) != CE_None) {
             raiseGdalError(request.output, "cannot write its cells");
         }
         ++totals.blocksWritten;
     }
-    if (m.depthBand != nullptr) {
-        writeDepths(m, layout, request, block.index, block.window, block.before);
-    }
+    if (m.depthBand != nullptr) writeDepths(m, layout, request, block);
 }
 
-void changeBatch(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
-                 std::vector<PendingBlock>& batch, const BlockChanges& change,
-                 RewriteTotals& totals) {
-    std::vector<LevelBlock*> listed;
-    for (PendingBlock& block : batch) {
-        if (block.listed) listed.push_back(&block.after);
+// The blocks to go through, in the order they are written: the listed ones,
+// or every block when every block is written again.
+std::vector<PendingBlock> visitsOf(const RasterLayout& layout,
+                                   const std::vector<BlockIndex>& blocks, bool everyBlock,
+                                   const std::string& output) {
+    std::vector<PendingBlock> visits;
+    std::size_t next = 0;
+    for (int row = 0; row < layout.blocksDown; ++row) {
+        for (int column = 0; column < layout.blocksAcross; ++column) {
+            bool listed =
+                next < blocks.size() && blocks[next].row == row && blocks[next].column == column;
+            if (!listed && !everyBlock) continue;
+            PendingBlock block;
+            block.index = {column, row};
+            block.window = windowOf(layout, block.index);
+            block.listed = listed;
+            block.position = next;
+            visits.push_back(std::move(block));
+            if (listed) ++next;
+        }
     }
-    std::vector<char> changed(listed.size(), 0);
-    if (!listed.empty()) change(listed, changed);
-    std::size_t k = 0;
-    for (PendingBlock& block : batch) {
-        bool byCaller = block.listed && changed[k++] != 0;
-        writePending(m, layout, request, block, byCaller, totals);
-    }
-    batch.clear();
+    if (next != blocks.size()) throw GisError(output + ": blocks out of order");
+    return visits;
 }
+
+// Waits for the jobs that use the blocks before the blocks go, whichever
+// way they go.
+struct JobsDone {
+    WorkerPool& pool;
+    ~JobsDone() { pool.waitForJobs(); }
+};
 
 void closeChecked(Dataset& dataset, const std::string& path) {
     if (!dataset) return;
@@ -393,8 +461,8 @@ void closeChecked(Dataset& dataset, const std::string& path) {
 
 }  // namespace
 
-RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks,
-                                   const BlockChanges& change, std::size_t batchBlocks) {
+RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const BlockChange& change,
+                                   WorkerPool& pool, const WriteProgress& progress) {
     Impl& m = *impl_;
     const RasterGrid& grid = layout_.grid;
     if (layout_.copiedWhole) {
@@ -427,22 +495,27 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks,
     }
     RewriteTotals totals;
     bool everyBlock = !layout_.copiedWhole || m.depth;
-    std::size_t next = 0;
-    std::vector<PendingBlock> batch;
-    batchBlocks = std::max<std::size_t>(batchBlocks, 1);
-    for (int row = 0; row < layout_.blocksDown; ++row) {
-        for (int column = 0; column < layout_.blocksAcross; ++column) {
-            bool listed =
-                next < blocks.size() && blocks[next].row == row && blocks[next].column == column;
-            if (listed) ++next;
-            if (!listed && !everyBlock) continue;
-            batch.push_back(readPending(m, layout_, request_, {column, row}, listed));
-            if (batch.size() >= batchBlocks)
-                changeBatch(m, layout_, request_, batch, change, totals);
+    std::vector<PendingBlock> visits = visitsOf(layout_, blocks, everyBlock, request_.output);
+    // The workers read and change the blocks up to `ahead` beyond the one
+    // that the calling thread writes next, in order, as soon as it is ready.
+    const std::size_t ahead = std::max<std::size_t>(2 * pool.workers(), 1);
+    std::vector<std::atomic<bool>> ready(visits.size());
+    JobsDone done{pool};
+    std::size_t submitted = 0;
+    std::size_t listedWritten = 0;
+    for (std::size_t written = 0; written < visits.size(); ++written) {
+        for (; submitted < visits.size() && submitted <= written + ahead; ++submitted) {
+            pool.submit([&, k = submitted] {
+                prepareBlock(m, layout_, request_, change, visits[k]);
+                ready[k].store(true, std::memory_order_release);
+            });
         }
+        pool.waitUntil([&] { return ready[written].load(std::memory_order_acquire); });
+        PendingBlock& block = visits[written];
+        writePending(m, layout_, request_, block, totals);
+        if (block.listed && progress) progress(++listedWritten);
+        block = PendingBlock{};
     }
-    changeBatch(m, layout_, request_, batch, change, totals);
-    if (next != blocks.size()) throw GisError(request_.output + ": blocks out of order");
     closeChecked(m.output, request_.output);
     closeChecked(m.depth, request_.depth);
     return totals;

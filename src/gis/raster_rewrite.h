@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "gis/raster_sampler.h"
+#include "parallel/worker_pool.h"
 
 namespace trelvane::gis {
 
@@ -53,9 +54,8 @@ struct RasterLayout {
 struct RewriteRequest {
     std::string input;
     std::string output;
-    std::string depth;            // DEM - output as Float32; empty: none
-    std::string threads = "1";    // for GDAL's compression: a count or "ALL_CPUS"
-    std::size_t batchBlocks = 1;  // consecutive blocks read before they are changed
+    std::string depth;          // DEM - output as Float32; empty: none
+    std::string threads = "1";  // for GDAL's compression: a count or "ALL_CPUS"
 };
 
 struct BlockIndex {
@@ -63,12 +63,13 @@ struct BlockIndex {
     int row = 0;
 };
 
-// Called with the blocks to change of a batch of consecutive blocks, in
-// order: sets changed[i] when it changed blocks[i]. It may work on the
-// blocks on several threads; they are read before and written after it, in
-// order, on the calling thread.
-using BlockChanges =
-    std::function<void(std::vector<LevelBlock*>& blocks, std::vector<char>& changed)>;
+// Called with each block to change and its place in the list of blocks,
+// on any worker of the pool, side by side with the calls for other blocks:
+// gives whether it changed the block.
+using BlockChange = std::function<bool(LevelBlock& block, std::size_t position)>;
+
+// Told, on the calling thread, how many of the listed blocks are written.
+using WriteProgress = std::function<void(std::size_t written)>;
 
 struct RewriteTotals {
     std::size_t blocksWritten = 0;
@@ -95,12 +96,13 @@ class RasterRewrite {
     class Impl;  // the GDAL side
 
     // Writes the output (and the depth raster), giving change() the blocks
-    // listed, which must be in increasing order (by row, then column), at
-    // most batchBlocks consecutive blocks at a time. GisError "<output>: ..."
-    // when a write fails; the output may then be incomplete, and the caller
-    // removes it.
-    RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChanges& change,
-                        std::size_t batchBlocks = 1);
+    // listed, which must be in increasing order (by row, then column). The
+    // pool's workers read and change blocks a window at a time while the
+    // calling thread writes the window before, in order. GisError
+    // "<output>: ..." when a write fails; the output may then be
+    // incomplete, and the caller removes it.
+    RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChange& change,
+                        WorkerPool& pool, const WriteProgress& progress = {});
 
   private:
     struct MetadataItem {

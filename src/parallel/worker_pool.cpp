@@ -71,7 +71,7 @@ void WorkerPool::runLocked(std::unique_lock<std::mutex>& lock) {
     job();
     lock.lock();
     --running_;
-    if (queue_.empty() && running_ == 0) finished_.notify_all();
+    finished_.notify_all();
 }
 
 bool WorkerPool::runQueuedJob() {
@@ -84,6 +84,11 @@ bool WorkerPool::runQueuedJob() {
 void WorkerPool::waitForJobs() {
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+}
+
+void WorkerPool::waitUntil(const std::function<bool()>& done) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return done() || (queue_.empty() && running_ == 0); });
 }
 
 void WorkerPool::work(const char* name) {

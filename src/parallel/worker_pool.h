@@ -45,6 +45,11 @@ class WorkerPool {
     bool runQueuedJob();
     // Waits until every job submitted so far has run.
     void waitForJobs();
+    // Waits until done() holds, or every job has run: done() is asked with
+    // the pool's lock held, at once and after each job ends, so it reads
+    // what the jobs that ended wrote; what running jobs write it must read
+    // as atomics.
+    void waitUntil(const std::function<bool()>& done);
 
   private:
     void work(const char* name);

@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <filesystem>
+#include <random>
+#include <string_view>
 
 #include "burn/burn_fixture.h"
 #include "burn/run_sections.h"
+#include "pointfiles/densify_steps.h"
 #include "support/zero_filled.h"
+#include "textio/number_conversion.h"
 
 namespace trelvane::testing {
 namespace {
@@ -107,6 +112,44 @@ TEST(SelfCheck, KeepsTheFilesProfilesAndGivesTheRunsOffsetsBackForUnchangedLevel
                 EXPECT_FALSE(sections[s].surveyedDensified.kept());
             }
         }
+    }
+}
+
+double writtenAndRead(double value) {
+    char text[formatFixedCapacity(9, 3) + 1];
+    int length = formatFixed(value, 9, 3, text);
+    return parseReal(std::string_view(text, static_cast<std::size_t>(length))).value;
+}
+
+// The rounding taken from the product, against the field written and read:
+// the ends of its range, ties and their neighbours, and the densifier's own
+// steps between levels of three decimals, which fall on ties all the time.
+TEST(SelfCheck, GivesLevelsBackAsTheFieldWrittenAndReadGivesThem) {
+    std::vector<double> values = {0.0,     -0.0,
+                                  0x1p-14, std::nextafter(0x1p-14, 0.0),
+                                  0x1p36,  std::nextafter(0x1p36, 0.0),
+                                  1e-9,    -0.0004,
+                                  0.0005,  -0.0005,
+                                  12.3455, 100.0005,
+                                  9.9995,  1e12,
+                                  -6.5e10, 5400000.0005};
+    std::mt19937_64 random(19);
+    std::uniform_int_distribution<int64_t> thousandths(-2'000'000, 9'000'000);
+    std::uniform_int_distribution<int64_t> rise(-60, 60);
+    std::uniform_real_distribution<double> anywhere(-1e7, 1e7);
+    for (int i = 0; i < 200000; ++i) {
+        double start = static_cast<double>(thousandths(random)) / 1000;
+        double end = start + static_cast<double>(rise(random)) / 1000;
+        double step = stepValue(start, end - start, 1 + i % DensifySteps);
+        double tie = (static_cast<double>(thousandths(random)) + 0.5) / 1000;
+        for (double v : {step, tie, std::nextafter(tie, 0.0), std::nextafter(tie, 1e9),
+                         anywhere(random), anywhere(random) * 1e-6}) {
+            values.push_back(v);
+        }
+    }
+    for (double value : values) {
+        ASSERT_TRUE(sameBits(burn::asWritten(value), writtenAndRead(value)))
+            << std::hexfloat << value;
     }
 }
 

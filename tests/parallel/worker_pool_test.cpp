@@ -112,5 +112,32 @@ TEST(WorkerPool, TheOwnerRunsQueuedJobsOldestFirst) {
     pool.waitForJobs();
 }
 
+// The owner waits for the one job that it needs, not for a job that runs
+// on; with no job left, for nothing.
+TEST(WorkerPool, TheOwnerWaitsUntilWhatItNeedsIsDone) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = false;
+    std::atomic<bool> longDone{false};
+    std::atomic<bool> shortDone{false};
+    WorkerPool pool(2, "testing");
+    pool.submit([&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return release; });
+        longDone = true;
+    });
+    pool.submit([&] { shortDone = true; });
+    pool.waitUntil([&] { return shortDone.load(); });
+    EXPECT_TRUE(shortDone.load());
+    EXPECT_FALSE(longDone.load());
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    pool.waitUntil([] { return false; });
+    EXPECT_TRUE(longDone.load());
+}
+
 }  // namespace
 }  // namespace trelvane
