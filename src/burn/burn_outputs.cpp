@@ -1,6 +1,7 @@
 #include "burn/burn_outputs.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "offset/section_result.h"
 #include "offset/section_walk.h"
@@ -93,17 +94,17 @@ std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections) 
 std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record) {
     std::vector<VectorFeature> pairs;
     for (const PairReport& pair : record.plan.pairs) pairs.push_back(pairFeature(pair, record));
-    std::vector<VectorFeature> checks;
-    std::vector<VectorFeature> lines;
-    std::vector<double> chainages = thalwegChainages(record.sections);
-    for (std::size_t s = 0; s < record.sections.size(); ++s) {
-        checks.push_back(checkFeature(record.sections[s], record.checks[s]));
-        VectorFeature line;
-        line.vertices = burnedLine(record.checks[s]);
-        line.values = {AttributeValue(int64_t{record.sections[s].number}),
-                       AttributeValue(record.sections[s].sourceId), AttributeValue(chainages[s])};
-        lines.push_back(std::move(line));
-    }
+    auto chainages = std::make_shared<const std::vector<double>>(thalwegChainages(record.sections));
+    auto line = [&record, chainages](std::size_t s) {
+        VectorFeature f;
+        f.vertices = burnedLine(record.checks[s]);
+        f.values = {AttributeValue(int64_t{record.sections[s].number}),
+                    AttributeValue(record.sections[s].sourceId), AttributeValue((*chainages)[s])};
+        return f;
+    };
+    auto check = [&record](std::size_t s) {
+        return checkFeature(record.sections[s], record.checks[s]);
+    };
     return {gis::layerOf("burn_pairs", GeometryKind::polygonZ,
                          {{"lower_section", AttributeType::integer},
                           {"upper_section", AttributeType::integer},
@@ -115,20 +116,24 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record) {
                           {"largest_lowering", AttributeType::real},
                           {"warning", AttributeType::text}},
                          std::move(pairs)),
-            gis::layerOf("section_checks", GeometryKind::lineStringZ,
-                         {{"section", AttributeType::integer},
-                          {"source_id", AttributeType::text},
-                          {"offset_before", AttributeType::real},
-                          {"offset_after", AttributeType::real},
-                          {"rms_under_water", AttributeType::real},
-                          {"passes", AttributeType::integer},
-                          {"offset_of_survey", AttributeType::real}},
-                         std::move(checks)),
-            gis::layerOf("conditioned_sections", GeometryKind::lineStringZ,
-                         {{"section", AttributeType::integer},
-                          {"source_id", AttributeType::text},
-                          {"chainage", AttributeType::real}},
-                         std::move(lines))};
+            {"section_checks",
+             GeometryKind::lineStringZ,
+             {{"section", AttributeType::integer},
+              {"source_id", AttributeType::text},
+              {"offset_before", AttributeType::real},
+              {"offset_after", AttributeType::real},
+              {"rms_under_water", AttributeType::real},
+              {"passes", AttributeType::integer},
+              {"offset_of_survey", AttributeType::real}},
+             record.sections.size(),
+             check},
+            {"conditioned_sections",
+             GeometryKind::lineStringZ,
+             {{"section", AttributeType::integer},
+              {"source_id", AttributeType::text},
+              {"chainage", AttributeType::real}},
+             record.sections.size(),
+             line}};
 }
 
 std::vector<std::string> conditionedSectionsCsv(const BurnRecord& record, unsigned threads) {

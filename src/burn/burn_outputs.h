@@ -44,6 +44,8 @@ int formatThreeDecimals(double value, char* out);
 // of the plan distances between consecutive thalwegs (the thalweg file's).
 std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections);
 
+// The layers of burn.gpkg. The lines are made from the record as they are
+// written, so the record must outlive the layers.
 std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record);
 
 // The file's text in pieces, the header and then a piece per section,

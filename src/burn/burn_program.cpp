@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -281,6 +282,46 @@ std::string sqliteReason(const std::string& message) {
     return failed == std::string::npos ? message : message.substr(failed + 10);
 }
 
+struct VectorOutputs {
+    const std::string& gpkg;  // the name that messages give
+    const std::string& gpkgTemporary;
+    const std::string& csvTemporary;
+    const std::string& crsWkt;
+};
+
+// burn.gpkg is one thread's work in GDAL: it is written on a worker of its
+// own while the other threads make and write the CSV. A failure of the
+// GeoPackage is the one reported, as when it was written first.
+void writeVectorOutputs(const BurnRecord& record, const VectorOutputs& out, unsigned threads) {
+    std::exception_ptr gpkgFailure;
+    std::exception_ptr csvFailure;
+    {
+        WorkerPool writer(threads > 1 ? 1 : 0, "burn-gpkg");
+        writer.submit([&] {
+            try {
+                gis::writeGeoPackage(out.gpkgTemporary, burnLayers(record), out.crsWkt,
+                                     burnLayerStyles());
+            } catch (...) {
+                gpkgFailure = std::current_exception();
+            }
+        });
+        try {
+            writeText(out.csvTemporary, conditionedSectionsCsv(record, std::max(threads, 2u) - 1));
+        } catch (...) {
+            csvFailure = std::current_exception();
+        }
+        writer.waitForJobs();
+    }
+    if (gpkgFailure) {
+        try {
+            std::rethrow_exception(gpkgFailure);
+        } catch (const GisError& error) {
+            throw GisError(out.gpkg + ": cannot write it: " + sqliteReason(error.what()));
+        }
+    }
+    if (csvFailure) std::rethrow_exception(csvFailure);
+}
+
 struct Summary {
     const BurnOptions& options;
     const RunSections& run;
@@ -465,12 +506,8 @@ void burn(const BurnOptions& options) {
     progress.stage("writing burn.gpkg", 95, 100);
     BurnRecord record{run.sections, plan, checks, grid,
                       options.mode == BurnMode::survey ? "survey" : "slot"};
-    try {
-        gis::writeGeoPackage(gpkgTemporary, burnLayers(record), crsWkt, burnLayerStyles());
-    } catch (const GisError& error) {
-        throw GisError(paths.gpkg + ": cannot write it: " + sqliteReason(error.what()));
-    }
-    writeText(csvTemporary, conditionedSectionsCsv(record, run.threads.count));
+    writeVectorOutputs(record, {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt},
+                       run.threads.count);
     writeText(styleTemporary, {burnedDemStyle()});
     temporaries.commit();
     progress.finish();

@@ -17,6 +17,8 @@
 
 namespace trelvane::burn {
 
+namespace {
+
 // One section at a time in section 1 of sets of its own, and its densified
 // profiles: what one thread of the check works in. Each part is of the run
 // state's full capacity, zero-filled on first touch: mostly untouched
@@ -30,8 +32,6 @@ struct CheckScratch {
     ZeroFilled<SectionProfile> dem;
     ZeroFilled<SectionProfile> burned;
 };
-
-namespace {
 
 // The points again through the store's own updates, so that minZ and the
 // thalweg are those of the loading.
@@ -47,10 +47,29 @@ void loadSection(ProfileSet& set, const SectionProfile& profile, bool keepThalwe
     if (profile.pointCount == 0) set.section(1).pointCount = 0;
 }
 
-// The run's offset of one section, from its densified profiles as the run
-// reads them, with the DEM profile's levels those densified from `levels`.
-std::optional<double> offsetWithLevels(const SectionProfile& surveyed, const SectionProfile& dem,
-                                       const std::vector<double>& levels, CheckScratch& scratch) {
+// The run's offset of the section whose surveyed profile is loaded in the
+// scratch, with this densified DEM profile.
+std::optional<double> offsetOfLoaded(const SectionProfile& demDensified, CheckScratch& scratch) {
+    ProfileSet& demSet = *scratch.demSet;
+    loadSection(demSet, demDensified, false);
+    scratch.results->of(1) = SectionResult{};
+    // One section: the plain loop, whatever the threads.
+    const RunThreads oneThread;
+    analyseDemSections(*scratch.surveyedSet, demSet, *scratch.results, *scratch.wetTables,
+                       oneThread);
+    alignSurveyedSections(*scratch.surveyedSet, demSet, *scratch.results, *scratch.wetTables,
+                          oneThread);
+    const SectionResult& r = scratch.results->of(1);
+    if (r.wetWidth == 0.0) return std::nullopt;
+    double offset = computedOffset(r);
+    if (!std::isfinite(offset)) return std::nullopt;
+    return usedOffset(offset);
+}
+
+// The run's offset of one section, its surveyed profile loaded, with the
+// DEM profile's levels those densified from `levels`.
+std::optional<double> offsetWithLevels(const SectionProfile& dem, const std::vector<double>& levels,
+                                       CheckScratch& scratch) {
     std::vector<double> densified = densifiedLevels(levels);
     if (static_cast<int32_t>(densified.size()) != dem.pointCount) return std::nullopt;
     SectionProfile& replaced = *scratch.burned;
@@ -59,16 +78,18 @@ std::optional<double> offsetWithLevels(const SectionProfile& surveyed, const Sec
         replaced.points[i] = dem.points[i];
         replaced.points[i].z = densified[static_cast<std::size_t>(i)];
     }
-    return runOffset(surveyed, replaced, scratch);
+    return offsetOfLoaded(replaced, scratch);
 }
 
-// The offsets after the burn and of the survey itself of one section.
+// The offsets after the burn and of the survey itself of one section, on
+// its surveyed profile loaded once.
 void checkOffset(const SectionProfile& surveyed, const SectionProfile& dem, SectionCheck& check,
                  CheckScratch& scratch) {
+    loadSection(*scratch.surveyedSet, surveyed, true);
     std::vector<double> levels;
     for (const ProfilePoint& p : check.burned) levels.push_back(p.z);
-    check.offsetAfter = offsetWithLevels(surveyed, dem, levels, scratch);
-    check.offsetOfSurvey = offsetWithLevels(surveyed, dem, check.surveyedLevels, scratch);
+    check.offsetAfter = offsetWithLevels(dem, levels, scratch);
+    check.offsetOfSurvey = offsetWithLevels(dem, check.surveyedLevels, scratch);
     double allowed = allowedResidual(check.offsetBefore);
     check.passes = check.offsetAfter && *check.offsetAfter <= allowed;
     check.passesAboveSurvey = !check.passes && check.offsetAfter && check.offsetOfSurvey &&
@@ -130,23 +151,6 @@ std::vector<double> densifiedLevels(const std::vector<double>& levels) {
     return out;
 }
 
-std::optional<double> runOffset(const SectionProfile& surveyedDensified,
-                                const SectionProfile& demDensified, CheckScratch& scratch) {
-    ProfileSet& surveyedSet = *scratch.surveyedSet;
-    ProfileSet& demSet = *scratch.demSet;
-    loadSection(surveyedSet, surveyedDensified, true);
-    loadSection(demSet, demDensified, false);
-    scratch.results->of(1) = SectionResult{};
-    // One section: the plain loop, whatever the threads.
-    const RunThreads oneThread;
-    analyseDemSections(surveyedSet, demSet, *scratch.results, *scratch.wetTables, oneThread);
-    alignSurveyedSections(surveyedSet, demSet, *scratch.results, *scratch.wetTables, oneThread);
-    const SectionResult& r = scratch.results->of(1);
-    if (r.wetWidth == 0.0) return std::nullopt;
-    double offset = computedOffset(r);
-    if (!std::isfinite(offset)) return std::nullopt;
-    return usedOffset(offset);
-}
 double allowedResidual(double offsetBefore) {
     return std::fmax(0.02, 0.05 * offsetBefore);
 }

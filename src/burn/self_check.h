@@ -56,14 +56,6 @@ double asWritten(double value);
 // the last.
 std::vector<double> densifiedLevels(const std::vector<double>& levels);
 
-// Where one thread of the check works (self_check.cpp).
-struct CheckScratch;
-
-// The offset that the run computes for one section from its densified
-// profiles; none for a wet width of 0.
-std::optional<double> runOffset(const SectionProfile& surveyedDensified,
-                                const SectionProfile& demDensified, CheckScratch& scratch);
-
 // The largest residual a section may keep.
 double allowedResidual(double offsetBefore);
 

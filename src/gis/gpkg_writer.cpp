@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal_priv.h>
 #include <ogr_feature.h>
@@ -226,6 +227,10 @@ void writeDataset(const std::string& file, const std::string& temporaryPath,
                   const std::vector<LayerStyle>& styles) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (driver == nullptr) raiseGdalError(file, "GDAL has no GeoPackage driver");
+    // Long lines are blobs of many kilobytes: on SQLite's default pages of
+    // 4 KB each spills over a chain of pages, on large pages it mostly fits
+    // in one. The setting holds for this thread only.
+    const CPLConfigOptionSetter largePages("OGR_SQLITE_PRAGMA", "page_size=65536", false);
     GDALDatasetUniquePtr dataset(
         driver->Create(temporaryPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) raiseGdalError(file, "cannot create the GeoPackage");

@@ -255,6 +255,7 @@ struct PendingBlock {
     std::size_t position = 0;  // in the list of blocks to change
     std::vector<unsigned char> native;
     std::vector<double> cells;  // as Float64, kept for the depth raster only
+    // The levels before the change, kept for the depth raster only.
     LevelBlock before;
     LevelBlock after;
     RewriteTotals totals;  // the cells it changed
@@ -284,9 +285,15 @@ void readNative(GDALRasterBandH band, const RasterRewrite::Impl& m, const Raster
                                           std::to_string(index.column) + ", " +
                                           std::to_string(index.row));
     }
-    block.cells.resize(cells);
-    GDALCopyWords64(block.native.data(), m.type, m.cellBytes, block.cells.data(), GDT_Float64, 8,
-                    static_cast<GPtrDiff_t>(cells));
+}
+
+std::vector<double> cellsOf(const std::vector<unsigned char>& native, const RasterRewrite::Impl& m,
+                            const RasterLayout& layout) {
+    std::vector<double> cells(static_cast<std::size_t>(layout.blockWidth) *
+                              static_cast<std::size_t>(layout.blockHeight));
+    GDALCopyWords64(native.data(), m.type, m.cellBytes, cells.data(), GDT_Float64, 8,
+                    static_cast<GPtrDiff_t>(cells.size()));
+    return cells;
 }
 
 LevelBlock levelsOf(const std::vector<double>& cells, const RasterLayout& layout,
@@ -390,13 +397,21 @@ void prepareBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewr
             InputReader reader(m, request.input);
             readNative(reader.band(), m, layout, request, block);
         }
+        // A block that is only copied needs no levels; once its bytes hold
+        // the changes, only the depth raster needs them.
+        if (!block.listed && !m.depth) return;
+        block.cells = cellsOf(block.native, m, layout);
         block.before = levelsOf(block.cells, layout, block.window);
-        if (!m.depth) std::vector<double>().swap(block.cells);
-        if (!block.listed) return;
-        block.after = block.before;
-        if (change(block.after, block.position)) storeChanges(m, layout, block);
-        block.changed = block.totals.cellsChanged + block.totals.cellsFilled > 0;
-        block.after = LevelBlock{};
+        if (block.listed) {
+            block.after = block.before;
+            if (change(block.after, block.position)) storeChanges(m, layout, block);
+            block.changed = block.totals.cellsChanged + block.totals.cellsFilled > 0;
+            block.after = LevelBlock{};
+        }
+        if (!m.depth) {
+            std::vector<double>().swap(block.cells);
+            block.before = LevelBlock{};
+        }
     } catch (...) {
         block.failure = std::current_exception();
     }
