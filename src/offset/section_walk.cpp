@@ -91,9 +91,11 @@ void SectionWalk::run(const SectionStep& step) {
         return;
     }
     std::atomic<int32_t> next{1};
+    std::vector<WorkerPool::Job> lanes;
     for (unsigned w = 0; w < pool_->workers(); ++w) {
-        pool_->submit([&, w] { walkLane(next, n_, w, step, *marks); });
+        lanes.push_back([&, w] { walkLane(next, n_, w, step, *marks); });
     }
+    pool_->submitAll(std::move(lanes));
     pool_->waitForJobs();
     if (pathLog_ != nullptr) notePathOnThreads(*pathLog_, "walk");
     redoInOrder(n_, step, *marks);

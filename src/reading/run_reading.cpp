@@ -50,7 +50,7 @@ void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg,
 // TRELVANE_CHUNK_BYTES or DefaultPieceBytes: the pieces of both files keep
 // every thread busy, and the window bounds the records held at once.
 constexpr std::size_t DefaultPieceBytes = std::size_t{512} << 10;
-constexpr std::size_t PiecesPerWindow = 16;
+constexpr std::size_t PiecesPerWindow = 32;
 
 // Both densified files read window by window, each section worked out and
 // visited once both files are past it and its next lower section, whose
@@ -126,11 +126,10 @@ class WindowedReading {
         unsigned lanes = static_cast<unsigned>(std::min<std::size_t>(workers_.workers(), count));
         if (lanes == 0) return;
         auto next = std::make_shared<std::atomic<std::size_t>>(0);
-        for (unsigned lane = 0; lane < lanes; ++lane) {
-            workers_.submit([next, count, job] {
-                for (std::size_t i = next->fetch_add(1); i < count; i = next->fetch_add(1)) job(i);
-            });
-        }
+        std::vector<WorkerPool::Job> jobs(lanes, [next, count, job] {
+            for (std::size_t i = next->fetch_add(1); i < count; i = next->fetch_add(1)) job(i);
+        });
+        workers_.submitAll(std::move(jobs));
     }
 
     // The file further behind in the section order reads on, or both: its
@@ -186,7 +185,16 @@ class WindowedReading {
             return;
         }
         shareOut(jobs_.size(), [this](std::size_t i) { jobs_[i].file->copyPiece(jobs_[i].piece); });
+        helpWithQueuedJobs();
         workers_.waitForJobs();
+    }
+
+    // The owning thread takes queued jobs rather than wait for a worker to
+    // wake for them, with its traps masked as a worker's are.
+    void helpWithQueuedJobs() {
+        MaskedTraps masked;
+        while (workers_.runQueuedJob()) {
+        }
     }
 
     void start() {
@@ -198,6 +206,7 @@ class WindowedReading {
     }
 
     void visitCompleteSections() {
+        if (visitThreads_ >= 2) helpWithQueuedJobs();
         int32_t complete = std::max(frontier(surveyed_), frontier(dem_));
         takeSections(complete);
         // A section is visited once the next lower one is levelled.
