@@ -16,6 +16,7 @@
 #include "gis/crs_definition.h"
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
+#include "gis/quiet_gdal_errors.h"
 
 namespace trelvane::gis {
 
@@ -392,6 +393,9 @@ void writeDepths(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewri
 // changed cells into its bytes: a job of its own, on any worker.
 void prepareBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
                   const BlockChange& change, PendingBlock& block) {
+    // GDAL's messages on a worker reach the user as the failure's one
+    // message, as on the calling thread.
+    const QuietGdalErrors quiet;
     try {
         {
             InputReader reader(m, request.input);
