@@ -206,13 +206,16 @@ class WindowedReading {
     }
 
     void visitCompleteSections() {
-        if (visitThreads_ >= 2) helpWithQueuedJobs();
         int32_t complete = std::max(frontier(surveyed_), frontier(dem_));
         takeSections(complete);
         // A section is visited once the next lower one is levelled.
         int32_t lowest = complete == 0 ? 1 : complete + 2;
-        if (nextVisit_ < lowest) return;
         int32_t n = nextVisit_ - lowest + 1;
+        bool onWorkers = visitThreads_ >= 2 && n >= 2;
+        // The owner takes the queued pieces here when no walk on the
+        // workers takes them with the visits.
+        if (visitThreads_ >= 2 && !onWorkers) helpWithQueuedJobs();
+        if (n <= 0) return;
         int32_t top = nextVisit_;
         // A walk hands out no more workers than it is given, one scratch each.
         // On the run's threads the walk shares the workers with the pieces
@@ -221,8 +224,8 @@ class WindowedReading {
         SectionStep step = [&](int32_t k, unsigned worker) {
             visitSection(top - k + 1, *scratch_[worker]);
         };
-        if (visitThreads_ >= 2)
-            SectionWalk(n, workers_).run(step);
+        if (onWorkers)
+            SectionWalk(n, workers_, true).run(step);
         else
             SectionWalk(n, 1).run(step);
         for (int32_t s = top; s >= lowest; --s) release(taken_[static_cast<std::size_t>(s)]);
