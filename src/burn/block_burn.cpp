@@ -115,12 +115,20 @@ void applyCell(const PairStrip& strip, const BurnRules& rules, double surveyLeve
 // chainage, the nearer end quad for one beyond the section's ends: the last
 // whose first corner is at or before it. `hint` is tried first, as the
 // cells of a quad ask for chainages close to each other.
+// Each quad holds one stretch of chainages, so the quad found is the one
+// that the search below finds, whichever is tried first; the hint and its
+// two neighbours are.
+bool holds(const std::vector<StripCorner>& edge, std::size_t quad, std::size_t last,
+           double chainage) {
+    return quad <= last && (quad == 0 || edge[quad].chainage <= chainage) &&
+           (quad == last || edge[quad + 1].chainage > chainage);
+}
+
 std::size_t quadAt(const std::vector<StripCorner>& edge, double chainage, std::size_t hint) {
     std::size_t last = edge.size() - 2;
-    if (hint <= last && (hint == 0 || edge[hint].chainage <= chainage) &&
-        (hint == last || edge[hint + 1].chainage > chainage)) {
-        return hint;
-    }
+    if (holds(edge, hint, last, chainage)) return hint;
+    if (holds(edge, hint + 1, last, chainage)) return hint + 1;
+    if (hint > 0 && holds(edge, hint - 1, last, chainage)) return hint - 1;
     auto after = std::upper_bound(edge.begin(), edge.end(), chainage,
                                   [](double c, const StripCorner& k) { return c < k.chainage; });
     return static_cast<std::size_t>(
@@ -187,6 +195,9 @@ struct SectionEdge {
     bool beyondOnLower = false;  // the section is the lower one of `beyond`
     StripCorner from, to;
     double length = 0;  // in cells
+    double span = 0;    // in metres of chainage
+    // The section's way, per metre of chainage, where the edge has a span.
+    std::array<double, 2> direction{};
     // The quad of `beyond` that the last cell asked for (see quadAt).
     std::size_t& hint;
 
@@ -197,7 +208,12 @@ struct SectionEdge {
           from(a),
           to(b),
           length(std::hypot(b.at.pixel - a.at.pixel, b.at.line - a.at.line)),
-          hint(quadHint) {}
+          span(b.chainage - a.chainage),
+          hint(quadHint) {
+        if (beyond != nullptr && span > 0) {
+            direction = {(to.at.pixel - from.at.pixel) / span, (to.at.line - from.at.line) / span};
+        }
+    }
 
     // The distance in cells of p from the line of the edge.
     double distance(PixelPoint p) const {
@@ -214,14 +230,10 @@ struct SectionEdge {
         if (beyond == nullptr) return 0;
         double w = nearSectionWeight(distance(centre));
         if (!(w > 0)) return 0;
-        double span = to.chainage - from.chainage;
         if (!(span > 0)) return 0;
         double chainage = from.chainage + t * span;
         PixelPoint foot{from.at.pixel + t * (to.at.pixel - from.at.pixel),
                         from.at.line + t * (to.at.line - from.at.line)};
-        // The section's way, per metre of chainage.
-        std::array<double, 2> direction{(to.at.pixel - from.at.pixel) / span,
-                                        (to.at.line - from.at.line) / span};
         double other;
         if (!levelBeyond(*beyond, beyondOnLower, chainage, foot, direction, centre, hint, other)) {
             return 0;

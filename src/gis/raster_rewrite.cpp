@@ -16,6 +16,7 @@
 #include "gis/crs_definition.h"
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
+#include "gis/quiet_gdal_errors.h"
 
 namespace trelvane::gis {
 
@@ -255,6 +256,7 @@ struct PendingBlock {
     std::size_t position = 0;  // in the list of blocks to change
     std::vector<unsigned char> native;
     std::vector<double> cells;  // as Float64, kept for the depth raster only
+    // The levels before the change, kept for the depth raster only.
     LevelBlock before;
     LevelBlock after;
     RewriteTotals totals;  // the cells it changed
@@ -284,9 +286,15 @@ void readNative(GDALRasterBandH band, const RasterRewrite::Impl& m, const Raster
                                           std::to_string(index.column) + ", " +
                                           std::to_string(index.row));
     }
-    block.cells.resize(cells);
-    GDALCopyWords64(block.native.data(), m.type, m.cellBytes, block.cells.data(), GDT_Float64, 8,
-                    static_cast<GPtrDiff_t>(cells));
+}
+
+std::vector<double> cellsOf(const std::vector<unsigned char>& native, const RasterRewrite::Impl& m,
+                            const RasterLayout& layout) {
+    std::vector<double> cells(static_cast<std::size_t>(layout.blockWidth) *
+                              static_cast<std::size_t>(layout.blockHeight));
+    GDALCopyWords64(native.data(), m.type, m.cellBytes, cells.data(), GDT_Float64, 8,
+                    static_cast<GPtrDiff_t>(cells.size()));
+    return cells;
 }
 
 LevelBlock levelsOf(const std::vector<double>& cells, const RasterLayout& layout,
@@ -385,18 +393,29 @@ void writeDepths(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewri
 // changed cells into its bytes: a job of its own, on any worker.
 void prepareBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
                   const BlockChange& change, PendingBlock& block) {
+    // GDAL's messages on a worker reach the user as the failure's one
+    // message, as on the calling thread.
+    const QuietGdalErrors quiet;
     try {
         {
             InputReader reader(m, request.input);
             readNative(reader.band(), m, layout, request, block);
         }
+        // A block that is only copied needs no levels; once its bytes hold
+        // the changes, only the depth raster needs them.
+        if (!block.listed && !m.depth) return;
+        block.cells = cellsOf(block.native, m, layout);
         block.before = levelsOf(block.cells, layout, block.window);
-        if (!m.depth) std::vector<double>().swap(block.cells);
-        if (!block.listed) return;
-        block.after = block.before;
-        if (change(block.after, block.position)) storeChanges(m, layout, block);
-        block.changed = block.totals.cellsChanged + block.totals.cellsFilled > 0;
-        block.after = LevelBlock{};
+        if (block.listed) {
+            block.after = block.before;
+            if (change(block.after, block.position)) storeChanges(m, layout, block);
+            block.changed = block.totals.cellsChanged + block.totals.cellsFilled > 0;
+            block.after = LevelBlock{};
+        }
+        if (!m.depth) {
+            std::vector<double>().swap(block.cells);
+            block.before = LevelBlock{};
+        }
     } catch (...) {
         block.failure = std::current_exception();
     }

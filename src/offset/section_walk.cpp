@@ -71,7 +71,8 @@ unsigned threadsWorthIt(std::size_t pointCount, const RunThreads& threads) {
 SectionWalk::SectionWalk(int32_t n, unsigned threads)
     : n_(n), own_(std::in_place, threads >= 2 && n >= 2 ? threads : 0, "walking"), pool_(&*own_) {}
 
-SectionWalk::SectionWalk(int32_t n, WorkerPool& pool) : n_(n), pool_(&pool) {}
+SectionWalk::SectionWalk(int32_t n, WorkerPool& pool, bool ownerHelps)
+    : n_(n), ownerHelps_(ownerHelps), pool_(&pool) {}
 
 SectionWalk::SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& threads)
     : SectionWalk(n, threadsWorthIt(pointCount, threads)) {
@@ -91,8 +92,15 @@ void SectionWalk::run(const SectionStep& step) {
         return;
     }
     std::atomic<int32_t> next{1};
+    std::vector<WorkerPool::Job> lanes;
     for (unsigned w = 0; w < pool_->workers(); ++w) {
-        pool_->submit([&, w] { walkLane(next, n_, w, step, *marks); });
+        lanes.push_back([&, w] { walkLane(next, n_, w, step, *marks); });
+    }
+    pool_->submitAll(std::move(lanes));
+    if (ownerHelps_) {
+        MaskedTraps masked;
+        while (pool_->runQueuedJob()) {
+        }
     }
     pool_->waitForJobs();
     if (pathLog_ != nullptr) notePathOnThreads(*pathLog_, "walk");

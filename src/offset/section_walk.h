@@ -37,9 +37,12 @@ class SectionWalk {
     SectionWalk(int32_t n, std::size_t pointCount, const RunThreads& threads);
     // On `threads` workers; 1 is the plain loop.
     SectionWalk(int32_t n, unsigned threads);
-    // On the workers of `pool`, which runs nothing else during the walk: for
-    // an owner that walks often and would not start threads for each walk.
-    SectionWalk(int32_t n, WorkerPool& pool);
+    // On the workers of `pool`: for an owner that walks often and would not
+    // start threads for each walk. The walk waits for every job of the pool,
+    // also one queued before it, which runs first. With ownerHelps, the
+    // calling thread runs queued jobs, its traps masked as a worker's are,
+    // rather than wait for a worker to wake for them.
+    SectionWalk(int32_t n, WorkerPool& pool, bool ownerHelps = false);
 
     // The workers that steps are handed, at least 1: fewer than asked when
     // the system gives no threads.
@@ -51,6 +54,7 @@ class SectionWalk {
   private:
     int32_t n_;
     const RunThreads* pathLog_ = nullptr;
+    bool ownerHelps_ = false;
     std::optional<WorkerPool> own_;
     WorkerPool* pool_;
 };

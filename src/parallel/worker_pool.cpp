@@ -46,6 +46,22 @@ void WorkerPool::submit(Job job) {
     queued_.notify_one();
 }
 
+void WorkerPool::submitAll(std::vector<Job> jobs) {
+    if (threads_.empty()) {
+        for (Job& job : jobs) job();
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        for (Job& job : jobs) queue_.push_back(std::move(job));
+    }
+    if (jobs.size() == 1) {
+        queued_.notify_one();
+    } else {
+        queued_.notify_all();
+    }
+}
+
 // Takes the oldest job and runs it with the lock released.
 void WorkerPool::runLocked(std::unique_lock<std::mutex>& lock) {
     Job job = std::move(queue_.front());

@@ -37,6 +37,9 @@ class WorkerPool {
     unsigned workers() const { return static_cast<unsigned>(threads_.size()); }
 
     void submit(Job job);
+    // The jobs queued in their order at once, waking the workers together:
+    // for an owner that hands out work to every worker many times over.
+    void submitAll(std::vector<Job> jobs);
     // Runs the oldest queued job in the caller, if there is one; gives
     // whether it ran one. For an owner that would rather work than wait.
     bool runQueuedJob();

@@ -50,7 +50,7 @@ void loadDensified(const std::string& path, ProfileSet& set, bool keepThalweg,
 // TRELVANE_CHUNK_BYTES or DefaultPieceBytes: the pieces of both files keep
 // every thread busy, and the window bounds the records held at once.
 constexpr std::size_t DefaultPieceBytes = std::size_t{512} << 10;
-constexpr std::size_t PiecesPerWindow = 16;
+constexpr std::size_t PiecesPerWindow = 32;
 
 // Both densified files read window by window, each section worked out and
 // visited once both files are past it and its next lower section, whose
@@ -126,11 +126,10 @@ class WindowedReading {
         unsigned lanes = static_cast<unsigned>(std::min<std::size_t>(workers_.workers(), count));
         if (lanes == 0) return;
         auto next = std::make_shared<std::atomic<std::size_t>>(0);
-        for (unsigned lane = 0; lane < lanes; ++lane) {
-            workers_.submit([next, count, job] {
-                for (std::size_t i = next->fetch_add(1); i < count; i = next->fetch_add(1)) job(i);
-            });
-        }
+        std::vector<WorkerPool::Job> jobs(lanes, [next, count, job] {
+            for (std::size_t i = next->fetch_add(1); i < count; i = next->fetch_add(1)) job(i);
+        });
+        workers_.submitAll(std::move(jobs));
     }
 
     // The file further behind in the section order reads on, or both: its
@@ -186,7 +185,16 @@ class WindowedReading {
             return;
         }
         shareOut(jobs_.size(), [this](std::size_t i) { jobs_[i].file->copyPiece(jobs_[i].piece); });
+        helpWithQueuedJobs();
         workers_.waitForJobs();
+    }
+
+    // The owning thread takes queued jobs rather than wait for a worker to
+    // wake for them, with its traps masked as a worker's are.
+    void helpWithQueuedJobs() {
+        MaskedTraps masked;
+        while (workers_.runQueuedJob()) {
+        }
     }
 
     void start() {
@@ -202,8 +210,12 @@ class WindowedReading {
         takeSections(complete);
         // A section is visited once the next lower one is levelled.
         int32_t lowest = complete == 0 ? 1 : complete + 2;
-        if (nextVisit_ < lowest) return;
         int32_t n = nextVisit_ - lowest + 1;
+        bool onWorkers = visitThreads_ >= 2 && n >= 2;
+        // The owner takes the queued pieces here when no walk on the
+        // workers takes them with the visits.
+        if (visitThreads_ >= 2 && !onWorkers) helpWithQueuedJobs();
+        if (n <= 0) return;
         int32_t top = nextVisit_;
         // A walk hands out no more workers than it is given, one scratch each.
         // On the run's threads the walk shares the workers with the pieces
@@ -212,8 +224,8 @@ class WindowedReading {
         SectionStep step = [&](int32_t k, unsigned worker) {
             visitSection(top - k + 1, *scratch_[worker]);
         };
-        if (visitThreads_ >= 2)
-            SectionWalk(n, workers_).run(step);
+        if (onWorkers)
+            SectionWalk(n, workers_, true).run(step);
         else
             SectionWalk(n, 1).run(step);
         for (int32_t s = top; s >= lowest; --s) release(taken_[static_cast<std::size_t>(s)]);

@@ -1,10 +1,12 @@
 // trelvane-burn on input it cannot burn: one message naming the file and
 // what is wrong, exit status 1, and the folder exactly as it was.
+#include <gdal.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "burn/burn_fixture.h"
@@ -109,6 +111,41 @@ std::string narrowDem(const ReachRun& run, const Reach& reach) {
     return "";
 }
 
+// The DEM in tiles of 16 x 16 cells, the column of tiles from 22 to 38 m
+// along the channel damaged: the sections at 20 and 40 m read none of its
+// cells, so only the burn of the pair between them meets the damage.
+std::string damagedTiles(const ReachRun& run, const Reach& reach) {
+    TestRaster raster = reach.raster;
+    raster.tileSide = 16;
+    std::string path = (run.folder() / "damaged.tif").string();
+    writeRasterAtCentres(path, raster, reach.dem);
+    std::vector<std::pair<long, long>> tiles;  // offset, bytes
+    {
+        GDALDatasetH dataset = GDALOpen(path.c_str(), GA_ReadOnly);
+        if (dataset == nullptr) return "cannot open " + path;
+        GDALRasterBandH band = GDALGetRasterBand(dataset, 1);
+        for (int row = 0; row * 16 < raster.rows; ++row) {
+            std::string at = "2_" + std::to_string(row);
+            const char* offset = GDALGetMetadataItem(band, ("BLOCK_OFFSET_" + at).c_str(), "TIFF");
+            const char* bytes = GDALGetMetadataItem(band, ("BLOCK_SIZE_" + at).c_str(), "TIFF");
+            if (offset != nullptr && bytes != nullptr) {
+                tiles.push_back({std::stol(offset), std::stol(bytes)});
+            }
+        }
+        GDALClose(dataset);
+    }
+    if (tiles.empty()) return "no tile offsets in " + path;
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    if (file == nullptr) return "cannot write " + path;
+    for (auto [offset, bytes] : tiles) {
+        std::vector<unsigned char> garbage(static_cast<std::size_t>(bytes), 0xff);
+        std::fseek(file, offset, SEEK_SET);
+        std::fwrite(garbage.data(), 1, garbage.size(), file);
+    }
+    std::fclose(file);
+    return "";
+}
+
 // A survey burn's outputs in place, and the name of the last output the
 // burn puts in place taken by a folder: a second burn fails at its last
 // move, after the raster, burn.gpkg and the CSV would have been replaced.
@@ -133,6 +170,10 @@ const BadCase BadCases[] = {
      {narrowDem},
      "../narrow.tif: section 5 lies off the raster by up to 10.000 m (first outside at x "
      "500080.000, y 6099970.000)"},
+    {"DamagedDemTiles",
+     {"--dem", "../damaged.tif"},
+     {damagedTiles},
+     "../damaged.tif: cannot read the cells of block 2, "},
     {"NoSuchDem",
      {"--dem", "../missing.tif"},
      {},

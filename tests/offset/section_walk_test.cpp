@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfenv>
 #include <cfloat>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "parallel/worker_pool.h"
 #include "run/error_report.h"
 
 namespace trelvane {
@@ -106,6 +109,36 @@ TEST(SectionWalk, WhatAStepThrowsComesToTheCallerInOrder) {
             EXPECT_EQ(threads == 1 ? sectionsFromTo(1, 11) : c.onThreadsFromCaller, fromCaller);
         }
     }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// An owner that helps runs the walk's lane itself while the one worker is
+// busy with a job queued before the walk, waits for that job too, and then
+// goes through the steps again in order from the first flagged section.
+TEST(SectionWalk, AnOwnerThatHelpsRunsTheQueuedLaneAndStillRedoesInOrder) {
+    WorkerPool pool(1, "testing");
+    std::atomic<bool> started{false};
+    std::atomic<bool> earlierDone{false};
+    pool.submit([&] {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        earlierDone = true;
+    });
+    while (!started) std::this_thread::yield();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int32_t> fromCaller;
+    std::vector<unsigned> workers;
+    SectionWalk(60, pool, true).run([&](int32_t s, unsigned worker) {
+        if (s == 41 || s == 17) overflow();
+        EXPECT_EQ(std::this_thread::get_id(), caller) << s;
+        fromCaller.push_back(s);
+        workers.push_back(worker);
+    });
+    EXPECT_TRUE(earlierDone);
+    std::vector<int32_t> expected = sectionsFromTo(1, 60);
+    for (int32_t s = 17; s <= 60; ++s) expected.push_back(s);
+    EXPECT_EQ(expected, fromCaller);
+    EXPECT_EQ(std::vector<unsigned>(expected.size(), 0u), workers);
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 

@@ -27,23 +27,37 @@ struct JobSeen {
 // once in the caller, with its traps, when the pool has no worker.
 TEST(WorkerPool, EveryJobRunsOnAWorkerWithTheTrapsMaskedOrInTheCaller) {
     feenableexcept(RunTraps);
-    for (unsigned threads : {0u, 1u, 4u}) {
-        SCOPED_TRACE(std::to_string(threads) + " threads");
+    for (auto [threads, together] :
+         {std::pair{0u, false}, {1u, false}, {4u, false}, {0u, true}, {4u, true}}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads" +
+                     (together ? ", submitted together" : ""));
         const std::thread::id caller = std::this_thread::get_id();
         std::vector<JobSeen> seen(64);
         std::atomic<std::size_t> ran{0};
         {
             WorkerPool pool(threads, "testing");
             EXPECT_EQ(threads, pool.workers());
+            std::vector<WorkerPool::Job> jobs;
             for (std::size_t i = 0; i < seen.size(); ++i) {
-                pool.submit([&seen, &caller, &ran, i] {
+                WorkerPool::Job job = [&seen, &caller, &ran, i] {
                     char name[16] = {};
                     pthread_getname_np(pthread_self(), name, sizeof name);
                     seen[i] = {std::this_thread::get_id() == caller, fegetexcept(), name};
                     ++ran;
-                });
+                };
+                if (together) {
+                    jobs.push_back(std::move(job));
+                    continue;
+                }
+                pool.submit(std::move(job));
                 if (threads == 0) {
                     EXPECT_EQ(i + 1, ran.load());  // run before submit returned
+                }
+            }
+            if (together) {
+                pool.submitAll(std::move(jobs));
+                if (threads == 0) {
+                    EXPECT_EQ(seen.size(), ran.load());
                 }
             }
             pool.waitForJobs();
