@@ -35,7 +35,6 @@
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
-#include "offset/section_walk.h"
 #include "parallel/worker_pool.h"
 #include "report/report_crs.h"
 #include "textio/same_file.h"
@@ -224,32 +223,69 @@ class WorkerSamplers {
     std::size_t cacheBytes_;
 };
 
-// The burned levels at every section's DEM points. Each worker samples runs
-// of consecutive sections, which share blocks.
-std::vector<SectionCheck> sampleSections(const RunSections& run, const BurnPlan& plan,
-                                         const PlanGrid& grid, const std::string& raster) {
-    std::vector<SectionCheck> checks(run.sections.size());
-    const unsigned threads = std::min(run.threads.count, SamplingThreads);
-    const std::size_t runs = std::min<std::size_t>(checks.size(), 8 * threads);
-    WorkerSamplers samplers(raster, threads);
-    SectionWalk(static_cast<int32_t>(runs), threads).run([&](int32_t k, unsigned worker) {
-        gis::RasterSampler& sampler = samplers.of(worker);
-        Sampling sample = [&](std::span<const gis::PlanPoint> points) {
-            return sampler.sample(points);
-        };
-        auto r = static_cast<std::size_t>(k - 1);
-        for (std::size_t s = r * checks.size() / runs; s < (r + 1) * checks.size() / runs; ++s) {
-            checks[s] = sampleSection(run.sections[s], plan.frames[s], grid, sample);
-        }
-    });
-    return checks;
+// A few samplers, one a lane: each decodes again the blocks it reads, so
+// more of them would decode more than they save. The other workers work out
+// the offsets, which cost several times the sampling.
+unsigned samplingLanes(unsigned threads) {
+    return std::clamp((threads + 1) / 3, 1u, SamplingThreads);
 }
 
+// The burned levels at every section's DEM points and the offsets after the
+// burn. Each lane samples its share of the sections in order, consecutive
+// sections sharing blocks, and hands each run of them on to the other
+// workers for its offsets once it is sampled. A failure is the one that the
+// plain loop, all sampling first, meets first.
 std::vector<SectionCheck> checkSections(RunSections& run, const BurnPlan& plan,
                                         const PlanGrid& grid, const std::string& raster) {
-    std::vector<SectionCheck> checks = sampleSections(run, plan, grid, raster);
+    std::vector<SectionCheck> checks(run.sections.size());
+    const unsigned threads = run.threads.count;
+    const unsigned lanes = samplingLanes(threads);
+    const std::size_t runs = std::min<std::size_t>(checks.size(), 8 * threads);
+    auto firstOf = [&](std::size_t r) { return r * checks.size() / runs; };
+    std::vector<std::exception_ptr> samplingFailures(runs);
+    std::vector<std::exception_ptr> offsetFailures(runs);
+    WorkerSamplers samplers(raster, lanes);
+    {
+        WorkerPool pool(threads > 1 ? threads : 0, "burn-check");
+        auto offsetsOf = [&](std::size_t r) {
+            try {
+                checkKeptOffsets(run.sections, checks, firstOf(r), firstOf(r + 1));
+            } catch (...) {
+                offsetFailures[r] = std::current_exception();
+            }
+        };
+        auto sampleRun = [&](std::size_t r, unsigned lane) {
+            try {
+                gis::RasterSampler& sampler = samplers.of(lane);
+                Sampling sample = [&](std::span<const gis::PlanPoint> points) {
+                    return sampler.sample(points);
+                };
+                for (std::size_t s = firstOf(r); s < firstOf(r + 1); ++s) {
+                    checks[s] = sampleSection(run.sections[s], plan.frames[s], grid, sample);
+                }
+                return true;
+            } catch (...) {
+                samplingFailures[r] = std::current_exception();
+                return false;
+            }
+        };
+        for (unsigned lane = 0; lane < lanes; ++lane) {
+            pool.submit([&, lane] {
+                for (std::size_t r = lane * runs / lanes; r < (lane + 1) * runs / lanes; ++r) {
+                    if (sampleRun(r, lane)) pool.submit([&offsetsOf, r] { offsetsOf(r); });
+                }
+            });
+        }
+        pool.waitForJobs();
+    }
+    for (const std::exception_ptr& failure : samplingFailures) {
+        if (failure) std::rethrow_exception(failure);
+    }
+    for (const std::exception_ptr& failure : offsetFailures) {
+        if (failure) std::rethrow_exception(failure);
+    }
     try {
-        checkOffsets(*run.folder, run.sections, checks, run.threads.count);
+        checkOtherOffsets(*run.folder, run.sections, checks);
     } catch (const RunFolderError& error) {
         throw GisError(error.message);
     }

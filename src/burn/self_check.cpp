@@ -187,32 +187,57 @@ SectionCheck sampleSection(const SectionInput& section, const SectionFrame& fram
     return check;
 }
 
+namespace {
+
+bool isKept(const std::vector<SectionInput>& sections, std::size_t i) {
+    return i < sections.size() && sections[i].surveyedDensified.kept() &&
+           sections[i].demDensified.kept();
+}
+
+void checkKept(const SectionInput& section, SectionCheck& check,
+               std::unique_ptr<CheckScratch>& scratch) {
+    if (!scratch) scratch = std::make_unique<CheckScratch>();
+    section.surveyedDensified.restore(*scratch->surveyed);
+    section.demDensified.restore(*scratch->dem);
+    checkOffset(*scratch->surveyed, *scratch->dem, check, *scratch);
+}
+
+}  // namespace
+
+void checkKeptOffsets(const std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
+                      std::size_t first, std::size_t last) {
+    std::unique_ptr<CheckScratch> scratch;
+    for (std::size_t i = first; i < last && i < checks.size(); ++i) {
+        if (isKept(sections, i)) checkKept(sections[i], checks[i], scratch);
+    }
+}
+
+void checkOtherOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
+                       std::vector<SectionCheck>& checks) {
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        if (isKept(sections, i)) kept.push_back(i);
+    }
+    if (kept.size() < checks.size()) readAgain(folder, kept, checks);
+    for (SectionInput& section : sections) {
+        section.surveyedDensified = CompactProfile{};
+        section.demDensified = CompactProfile{};
+    }
+}
+
 void checkOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
                   std::vector<SectionCheck>& checks, unsigned threads) {
     std::vector<std::size_t> kept;
-    bool allKept = true;
-    for (std::size_t i = 0; i < checks.size() && i < sections.size(); ++i) {
-        if (sections[i].surveyedDensified.kept() && sections[i].demDensified.kept()) {
-            kept.push_back(i);
-        } else {
-            allKept = false;
-        }
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        if (isKept(sections, i)) kept.push_back(i);
     }
     SectionWalk walk(static_cast<int32_t>(kept.size()), threads);
     std::vector<std::unique_ptr<CheckScratch>> scratches(walk.workers());
     walk.run([&](int32_t k, unsigned worker) {
         std::size_t i = kept[static_cast<std::size_t>(k - 1)];
-        std::unique_ptr<CheckScratch>& scratch = scratches[worker];
-        if (!scratch) scratch = std::make_unique<CheckScratch>();
-        sections[i].surveyedDensified.restore(*scratch->surveyed);
-        sections[i].demDensified.restore(*scratch->dem);
-        checkOffset(*scratch->surveyed, *scratch->dem, checks[i], *scratch);
+        checkKept(sections[i], checks[i], scratches[worker]);
     });
-    if (!allKept || sections.size() < checks.size()) readAgain(folder, kept, checks);
-    for (SectionInput& section : sections) {
-        section.surveyedDensified = CompactProfile{};
-        section.demDensified = CompactProfile{};
-    }
+    checkOtherOffsets(folder, sections, checks);
 }
 
 }  // namespace trelvane::burn
