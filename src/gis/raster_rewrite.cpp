@@ -389,15 +389,29 @@ void writeDepths(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewri
     }
 }
 
-// Reads a block, has the caller change it when it is listed, and puts the
-// changed cells into its bytes: a job of its own, on any worker.
+// The blocks of a raster that is not a tiled GeoTIFF are windows of its own
+// blocks (strips, most often), which the windows beside them read again:
+// they are read in order through the one handle, whose cache keeps them.
+void readInOrder(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
+                 PendingBlock& block) {
+    try {
+        readNative(m.inputBand, m, layout, request, block);
+    } catch (...) {
+        block.failure = std::current_exception();
+    }
+}
+
+// Reads a block of a tiled input, has the caller change it when it is
+// listed, and puts the changed cells into its bytes: a job of its own, on
+// any worker.
 void prepareBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const RewriteRequest& request,
                   const BlockChange& change, PendingBlock& block) {
     // GDAL's messages on a worker reach the user as the failure's one
     // message, as on the calling thread.
     const QuietGdalErrors quiet;
+    if (block.failure) return;
     try {
-        {
+        if (layout.copiedWhole) {
             InputReader reader(m, request.input);
             readNative(reader.band(), m, layout, request, block);
         }
@@ -406,16 +420,14 @@ void prepareBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewr
         if (!block.listed && !m.depth) return;
         block.cells = cellsOf(block.native, m, layout);
         block.before = levelsOf(block.cells, layout, block.window);
+        if (!m.depth) std::vector<double>().swap(block.cells);
         if (block.listed) {
             block.after = block.before;
             if (change(block.after, block.position)) storeChanges(m, layout, block);
             block.changed = block.totals.cellsChanged + block.totals.cellsFilled > 0;
             block.after = LevelBlock{};
         }
-        if (!m.depth) {
-            std::vector<double>().swap(block.cells);
-            block.before = LevelBlock{};
-        }
+        if (!m.depth) block.before = LevelBlock{};
     } catch (...) {
         block.failure = std::current_exception();
     }
@@ -541,6 +553,7 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
     std::size_t listedWritten = 0;
     for (std::size_t written = 0; written < visits.size(); ++written) {
         for (; submitted < visits.size() && submitted <= written + ahead; ++submitted) {
+            if (!layout_.copiedWhole) readInOrder(m, layout_, request_, visits[submitted]);
             pool.submit([&, k = submitted] {
                 prepareBlock(m, layout_, request_, change, visits[k]);
                 ready[k].store(true, std::memory_order_release);
