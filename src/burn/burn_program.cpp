@@ -533,6 +533,8 @@ void burn(const BurnOptions& options) {
     std::vector<std::string> inputs = files.paths(inputsBefore(RunFile::burnedDem));
     for (const std::string& file : demFiles(options.dem)) inputs.push_back(file);
     refuseOverInputs(paths, inputs);
+    // The copy of the DEM's bytes goes on while the burn is planned.
+    if (run.threads.count > 1) rewrite.startCopy();
     PlanGrid grid(layout.grid.geoTransform);
     WaterRecords recorded(
         readWaterRecords(rewrite.inputMetadata(WaterRecordDomain, WaterRecordItem), options.dem));

@@ -480,12 +480,29 @@ void closeChecked(Dataset& dataset, const std::string& path) {
 
 }  // namespace
 
+void RasterRewrite::startCopy() {
+    if (!layout_.copiedWhole || copier_) return;
+    copier_.emplace(1, "trelvane-copy");
+    copier_->submit([this] {
+        try {
+            copyFileBytes(request_.input, request_.output);
+        } catch (...) {
+            copyFailure_ = std::current_exception();
+        }
+    });
+}
+
 RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const BlockChange& change,
                                    WorkerPool& pool, const WriteProgress& progress) {
     Impl& m = *impl_;
     const RasterGrid& grid = layout_.grid;
     if (layout_.copiedWhole) {
-        copyFileBytes(request_.input, request_.output);
+        if (copier_) {
+            copier_->waitForJobs();
+            if (copyFailure_) std::rethrow_exception(copyFailure_);
+        } else {
+            copyFileBytes(request_.input, request_.output);
+        }
         Options open;
         open.add("NUM_THREADS", request_.threads);
         m.output.reset(GDALOpenEx(request_.output.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr,

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +96,11 @@ class RasterRewrite {
 
     class Impl;  // the GDAL side
 
+    // When the output is a copy of the input's bytes, starts that copy on a
+    // thread of its own, so that it goes on while the caller works out the
+    // changes; write() waits for it and reports its failure.
+    void startCopy();
+
     // Writes the output (and the depth raster), giving change() the blocks
     // listed, which must be in increasing order (by row, then column). The
     // pool's workers read and change blocks a window at a time while the
@@ -115,6 +121,9 @@ class RasterRewrite {
     std::vector<MetadataItem> outputMetadata_;
     RasterLayout layout_;
     std::unique_ptr<Impl> impl_;
+    // The copy started early (see startCopy), and what it threw.
+    std::exception_ptr copyFailure_;
+    std::optional<WorkerPool> copier_;
 };
 
 }  // namespace trelvane::gis
