@@ -318,6 +318,14 @@ std::string sqliteReason(const std::string& message) {
     return failed == std::string::npos ? message : message.substr(failed + 10);
 }
 
+// The two layers of section lines hold every DEM point twice, 24 bytes
+// each: large pages pay from some tens of megabytes.
+bool manyLongLines(const BurnRecord& record) {
+    std::size_t points = 0;
+    for (const SectionCheck& check : record.checks) points += check.burned.size();
+    return points * 2 * 24 >= std::size_t{16} << 20;
+}
+
 struct VectorOutputs {
     const std::string& gpkg;  // the name that messages give
     const std::string& gpkgTemporary;
@@ -336,7 +344,7 @@ void writeVectorOutputs(const BurnRecord& record, const VectorOutputs& out, unsi
         writer.submit([&] {
             try {
                 gis::writeGeoPackage(out.gpkgTemporary, burnLayers(record), out.crsWkt,
-                                     burnLayerStyles());
+                                     burnLayerStyles(), manyLongLines(record));
             } catch (...) {
                 gpkgFailure = std::current_exception();
             }

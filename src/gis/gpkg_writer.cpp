@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
@@ -224,13 +225,12 @@ std::unique_ptr<OGRSpatialReference> spatialReference(const std::string& path,
 // Messages name file, the final path; the dataset is created at temporaryPath.
 void writeDataset(const std::string& file, const std::string& temporaryPath,
                   const std::vector<VectorLayer>& layers, OGRSpatialReference* crs,
-                  const std::vector<LayerStyle>& styles) {
+                  const std::vector<LayerStyle>& styles, bool largePages) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (driver == nullptr) raiseGdalError(file, "GDAL has no GeoPackage driver");
-    // Long lines are blobs of many kilobytes: on SQLite's default pages of
-    // 4 KB each spills over a chain of pages, on large pages it mostly fits
-    // in one. The setting holds for this thread only.
-    const CPLConfigOptionSetter largePages("OGR_SQLITE_PRAGMA", "page_size=65536", false);
+    // The setting holds for this thread only.
+    std::optional<CPLConfigOptionSetter> pages;
+    if (largePages) pages.emplace("OGR_SQLITE_PRAGMA", "page_size=65536", false);
     GDALDatasetUniquePtr dataset(
         driver->Create(temporaryPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) raiseGdalError(file, "cannot create the GeoPackage");
@@ -255,14 +255,15 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 }
 
 void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
-                     const std::string& crsWkt, const std::vector<LayerStyle>& styles) {
+                     const std::string& crsWkt, const std::vector<LayerStyle>& styles,
+                     bool largePages) {
     registerGdal();
     const QuietGdalErrors quiet;
     std::unique_ptr<OGRSpatialReference> crs = spatialReference(path, crsWkt);
     // The extension keeps the driver content with the name; the process id
     // keeps two reports in one folder apart.
     TemporaryName temporary(temporaryPathFor(path, ".gpkg"));
-    writeDataset(path, temporary.path(), layers, crs.get(), styles);
+    writeDataset(path, temporary.path(), layers, crs.get(), styles, largePages);
     if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
         throw GisError(path +
                        ": cannot put the written GeoPackage in place: " + std::strerror(errno));

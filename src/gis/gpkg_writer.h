@@ -77,7 +77,12 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 // the wrong number of values or a geometry of the wrong number of vertices is
 // such a failure. The styles, one row each in layer_styles, follow the
 // layers; a style of a layer that is not written is such a failure too.
+//
+// largePages puts the file on SQLite pages of 64 KB instead of its default:
+// for layers of many long lines, whose rows then mostly fit in one page
+// each, it writes faster; a small file it only makes larger.
 void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
-                     const std::string& crsWkt, const std::vector<LayerStyle>& styles = {});
+                     const std::string& crsWkt, const std::vector<LayerStyle>& styles = {},
+                     bool largePages = false);
 
 }  // namespace trelvane::gis

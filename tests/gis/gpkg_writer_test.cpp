@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "gis/crs_definition.h"
 #include "gis/gis_error.h"
@@ -43,18 +44,31 @@ void expectSameVertices(const std::vector<Vertex>& expected, const std::vector<V
     }
 }
 
+// The page size of an SQLite file, from its header: two bytes big-endian at
+// offset 16, 1 standing for 65536.
+unsigned pageBytesOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[18] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    unsigned bytes = header[16] * 256u + header[17];
+    return bytes == 1 ? 65536 : bytes;
+}
+
 TEST(GeoPackageWriter, LayersReadBackWithTheirGeometryAttributesAndCrs) {
     struct Case {
         const char* crs;  // "" for none
-    } cases[] = {{""}, {"EPSG:2193"}, {"EPSG:4326"}};
+        bool largePages;
+        unsigned pageBytes;
+    } cases[] = {{"", false, 4096}, {"EPSG:2193", true, 65536}, {"EPSG:4326", false, 4096}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("CRS ") + c.crs);
+        SCOPED_TRACE(std::string("CRS ") + c.crs + (c.largePages ? ", large pages" : ""));
         TempFolder folder;
         std::string path = (folder.path() / "layers.gpkg").string();
         std::string wkt = *c.crs == '\0' ? "" : crsFromUserInput(c.crs).wkt;
         std::vector<VectorLayer> layers = sampleLayers();
-        writeGeoPackage(path, layers, wkt);
+        writeGeoPackage(path, layers, wkt, {}, c.largePages);
         EXPECT_EQ(std::vector<std::string>{"layers.gpkg"}, folder.files());
+        EXPECT_EQ(c.pageBytes, pageBytesOf(path));
 
         std::vector<testing::ReadLayer> read = readGeoPackage(path);
         ASSERT_EQ(2u, read.size());
