@@ -50,7 +50,7 @@ TEST(DensifiedRecordCount, IsWhatTheDensifierWrites) {
         int64_t records = std::count(densified.begin(), densified.end(), '\n') - 1;
         EXPECT_EQ(records, densifiedRecordCount(in));
         // Pieces of a few bytes end inside every line and every field.
-        for (std::size_t pieceBytes : {1, 7, 40}) {
+        for (std::size_t pieceBytes : {std::size_t{1}, std::size_t{7}, std::size_t{40}}) {
             EXPECT_EQ(records, densifiedRecordCount(in, RunThreads{3, pieceBytes, ""}))
                 << pieceBytes << "-byte pieces";
         }
