@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "gis/crs_definition.h"
 #include "gis/gdal_registration.h"
@@ -504,6 +506,35 @@ void RasterRewrite::startCopy() {
     });
 }
 
+std::string compressionThreads(const std::string& threads, int blockWidth, int blockHeight,
+                               int cellBytes) {
+    // A block as given, compressed, and the copies GDAL makes on the way.
+    const double bytes = 5.0 * blockWidth * blockHeight * cellBytes;
+    const double fitting = std::max(1.0, std::floor(static_cast<double>(CompressionBytes) / bytes));
+    unsigned asked = std::max(1u, std::thread::hardware_concurrency());
+    if (threads != "ALL_CPUS") {
+        unsigned count = 0;
+        auto parsed = std::from_chars(threads.data(), threads.data() + threads.size(), count);
+        if (parsed.ec != std::errc() || parsed.ptr != threads.data() + threads.size()) {
+            return threads;
+        }
+        asked = std::max(1u, count);
+    }
+    if (fitting >= asked) return threads;
+    return std::to_string(static_cast<unsigned>(fitting));
+}
+
+std::size_t blocksAhead(unsigned workers, int blockWidth, int blockHeight, int cellBytes) {
+    const double cells = static_cast<double>(blockWidth) * static_cast<double>(blockHeight);
+    // Its cells as read, as Float64, and its levels and valid flags before
+    // and after the change.
+    const double bytes = cells * (cellBytes + 8 + 2 * (8 + 1));
+    const double fitting = std::floor(static_cast<double>(LookAheadBytes) / bytes);
+    const std::size_t most = std::max<std::size_t>(2 * std::size_t{workers}, 1);
+    if (!(fitting >= 1)) return 1;
+    return fitting >= static_cast<double>(most) ? most : static_cast<std::size_t>(fitting);
+}
+
 RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const BlockChange& change,
                                    WorkerPool& pool, const WriteProgress& progress) {
     Impl& m = *impl_;
@@ -516,12 +547,16 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
             copyFileBytes(request_.input, request_.output);
         }
         Options open;
-        open.add("NUM_THREADS", request_.threads);
+        open.add("NUM_THREADS", compressionThreads(request_.threads, layout_.blockWidth,
+                                                   layout_.blockHeight, m.cellBytes));
         m.output.reset(GDALOpenEx(request_.output.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr,
                                   open.get(), nullptr));
         if (!m.output) raiseGdalError(request_.output, "cannot open the copy for writing");
     } else {
-        m.output = createTiled(request_.output, layout_, m.type, request_.threads, handle(m.input));
+        m.output = createTiled(request_.output, layout_, m.type,
+                               compressionThreads(request_.threads, layout_.blockWidth,
+                                                  layout_.blockHeight, m.cellBytes),
+                               handle(m.input));
     }
     m.outputBand = GDALGetRasterBand(handle(m.output), 1);
     if (!layout_.copiedWhole) copyBandValues(grid, m.outputBand, request_.output);
@@ -533,8 +568,10 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
     }
     if (!request_.depth.empty()) {
         RasterLayout depthLayout = layout_;
-        m.depth = createTiled(request_.depth, depthLayout, GDT_Float32, request_.threads,
-                              handle(m.input));
+        m.depth = createTiled(
+            request_.depth, depthLayout, GDT_Float32,
+            compressionThreads(request_.threads, layout_.blockWidth, layout_.blockHeight, 4),
+            handle(m.input));
         m.depthBand = GDALGetRasterBand(handle(m.depth), 1);
         if (GDALSetRasterNoDataValue(m.depthBand, std::numeric_limits<double>::quiet_NaN()) !=
             CE_None) {
@@ -546,7 +583,8 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
     std::vector<PendingBlock> visits = visitsOf(layout_, blocks, everyBlock, request_.output);
     // The workers read and change the blocks up to `ahead` beyond the one
     // that the calling thread writes next, in order, as soon as it is ready.
-    const std::size_t ahead = std::max<std::size_t>(2 * pool.workers(), 1);
+    const std::size_t ahead =
+        blocksAhead(pool.workers(), layout_.blockWidth, layout_.blockHeight, m.cellBytes);
     std::vector<std::atomic<bool>> ready(visits.size());
     JobsDone done{pool};
     std::size_t submitted = 0;

@@ -78,6 +78,23 @@ struct RewriteTotals {
     std::size_t cellsFilled = 0;  // nodata cells that got a level
 };
 
+// The blocks in hand between reading and writing take at most about this
+// much memory, whatever the block size.
+inline constexpr std::size_t LookAheadBytes = std::size_t{128} << 20;
+
+// How many blocks beyond the next one to write the workers may read and
+// change: twice the workers, fewer when the blocks are large, at least 1.
+std::size_t blocksAhead(unsigned workers, int blockWidth, int blockHeight, int cellBytes);
+
+// GDAL's compression of the output holds a few copies of a block on each
+// of its threads; they hold about this much memory at most.
+inline constexpr std::size_t CompressionBytes = std::size_t{64} << 20;
+
+// The threads to give GDAL's compression (its NUM_THREADS): those asked
+// ("ALL_CPUS" or a count), fewer when the blocks are large, at least 1.
+std::string compressionThreads(const std::string& threads, int blockWidth, int blockHeight,
+                               int cellBytes);
+
 class RasterRewrite {
   public:
     // GisError "<input>: ..." when it cannot be read as a raster with a grid.
