@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
+#include "reading/file_bytes.h"
 #include "textio/number_line.h"
 #include "textio/text_file.h"
 
@@ -23,18 +23,6 @@ constexpr std::size_t HeaderSearchBytes = std::size_t{64} << 10;
 // is far shorter.
 constexpr std::size_t EdgeBytes = 256;
 constexpr std::size_t MinPlainLineBytes = 10;
-
-// Bytes [at, at + n) of the file into out; fewer at its end or on a failure.
-std::size_t readAt(int fd, off_t at, std::size_t n, char* out) {
-    std::size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, out + got, n - got, at + static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<std::size_t>(r);
-    }
-    return got;
-}
 
 }  // namespace
 

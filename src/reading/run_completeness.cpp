@@ -6,13 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "offset/section_walk.h"
 #include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
+#include "reading/file_bytes.h"
 #include "textio/number_line.h"
 #include "textio/run_error.h"
 #include "textio/text_file.h"
@@ -101,13 +101,7 @@ struct PieceRecords {
 // only ever taken whole. The bytes read.
 std::size_t readZeroPadded(int fd, off_t at, std::size_t n, std::vector<char>& buffer) {
     buffer.resize(n + PlainLineLookahead);
-    std::size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, buffer.data() + got, n - got, at + static_cast<off_t>(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<std::size_t>(r);
-    }
+    std::size_t got = readAt(fd, at, n, buffer.data());
     std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), '\0');
     return got;
 }
