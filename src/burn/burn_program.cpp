@@ -63,12 +63,17 @@ struct Paths {
     std::string csv;
     std::string depth;
     std::string rasterStyle;  // the raster's QGIS sidecar
+    std::string depthStyle;   // the depth raster's, when there is one
 };
 
 Paths outputPaths(const BurnOptions& options, const RunFiles& files) {
     std::string raster = options.out.empty() ? files[RunFile::burnedDem] : options.out;
-    return {raster, files[RunFile::burnGpkg], files[RunFile::conditionedCsv], options.depth,
-            stylePathOf(raster)};
+    return {raster,
+            files[RunFile::burnGpkg],
+            files[RunFile::conditionedCsv],
+            options.depth,
+            stylePathOf(raster),
+            options.depth.empty() ? "" : stylePathOf(options.depth)};
 }
 
 std::vector<std::string> demFiles(const std::string& dem) {
@@ -79,7 +84,10 @@ std::vector<std::string> demFiles(const std::string& dem) {
 
 void refuseOverInputs(const Paths& paths, std::vector<std::string> inputs) {
     std::vector<std::string> outputs{paths.raster, paths.gpkg, paths.csv, paths.rasterStyle};
-    if (!paths.depth.empty()) outputs.push_back(paths.depth);
+    if (!paths.depth.empty()) {
+        outputs.push_back(paths.depth);
+        outputs.push_back(paths.depthStyle);
+    }
     for (const std::string& output : outputs) {
         if (const std::string* input = sameFileAmong(output, inputs)) {
             throw GisError("cannot write " + output + ": it is the same file as " + *input +
@@ -470,7 +478,9 @@ void printSummary(const Summary& s) {
                 s.layout.compression.c_str(), s.layout.blockWidth, s.layout.blockHeight);
     std::printf("Wrote %s (its style, which QGIS applies when it opens the raster)\n",
                 s.paths.rasterStyle.c_str());
-    if (!s.paths.depth.empty()) std::printf("Wrote %s\n", s.paths.depth.c_str());
+    if (!s.paths.depth.empty())
+        std::printf("Wrote %s and its style %s\n", s.paths.depth.c_str(),
+                    s.paths.depthStyle.c_str());
     std::printf("Wrote %s and %s\n", s.paths.gpkg.c_str(), s.paths.csv.c_str());
     std::printf("Time: %s s\n", fixed(s.seconds, 1).c_str());
 }
@@ -527,6 +537,7 @@ void burn(const BurnOptions& options) {
     temporaries.alsoRemove(gpkgTemporary + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
     std::string csvTemporary = temporaries.add(paths.csv);
     std::string styleTemporary = temporaries.add(paths.rasterStyle);
+    std::string depthStyleTemporary = paths.depth.empty() ? "" : temporaries.add(paths.depthStyle);
     gis::RasterRewrite rewrite(request);
     const gis::RasterLayout& layout = rewrite.layout();
     std::string crsWkt = checkCrs(options, layout.grid.crsWkt, files);
@@ -555,6 +566,7 @@ void burn(const BurnOptions& options) {
     writeVectorOutputs(record, {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt},
                        run.threads.count);
     writeText(styleTemporary, {burnedDemStyle()});
+    if (!paths.depth.empty()) writeText(depthStyleTemporary, {depthRasterStyle()});
     temporaries.commit();
     progress.finish();
     double seconds =
