@@ -134,7 +134,8 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, const Section
               {"source_id", AttributeType::text},
               {"chainage", AttributeType::real}},
              record.sections.size(),
-             line}};
+             line,
+             true}};
 }
 
 const char* const ConditionedSectionsHeader = "source_id,chainage,station,x,y,level\r\n";

@@ -245,10 +245,11 @@ unsigned samplingLanes(unsigned threads) {
 using SectionsChecked = std::function<void(std::size_t first, std::size_t last)>;
 
 // The burned levels at every section's DEM points and the offsets after the
-// burn, into checks, one per section. Each lane samples its share of the
-// sections in order, consecutive sections sharing blocks, and hands each run
-// of them on to the other workers for its offsets once it is sampled. A
-// failure is the one that the plain loop, all sampling first, meets first.
+// burn, into checks, one per section. The sections go in runs of
+// consecutive ones, which share blocks; each lane samples every lanes-th
+// run, and hands each on to the other workers for its offsets once it is
+// sampled, so that the runs are checked in about their order. A failure is
+// the one that the plain loop, all sampling first, meets first.
 void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
                    const std::string& raster, std::vector<SectionCheck>& checks,
                    const SectionsChecked& checked) {
@@ -289,7 +290,7 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
         };
         for (unsigned lane = 0; lane < lanes; ++lane) {
             pool.submit([&, lane] {
-                for (std::size_t r = lane * runs / lanes; r < (lane + 1) * runs / lanes; ++r) {
+                for (std::size_t r = lane; r < runs; r += lanes) {
                     if (sampleRun(r, lane)) pool.submit([&offsetsOf, r] { offsetsOf(r); });
                 }
             });
