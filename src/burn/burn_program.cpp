@@ -52,6 +52,9 @@ using gis::GisError;
 // burn's memory bound.
 constexpr std::size_t SamplerCacheBytes = std::size_t{16} << 20;
 constexpr unsigned SamplingThreads = 4;
+// A 512 x 512 block of Float64 levels and more; smaller buffers stay in the
+// heap.
+constexpr int MappedBufferBytes = 2 << 20;
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -200,10 +203,10 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
     Burned burned;
     burned.totals = rewrite.write(
         order,
-        [&](gis::LevelBlock& block, std::size_t k) {
+        [&](const gis::LevelBlock& before, gis::LevelBlock& block, std::size_t k) {
             std::vector<const PairStrip*> strips;
             for (std::size_t s : *effects[k].strips) strips.push_back(&plan.strips[s]);
-            burnBlock(strips, rules, block, effects[k].effects);
+            burnBlock(strips, rules, before, block, effects[k].effects);
             return anyChange(effects[k]);
         },
         pool, [&](std::size_t written) { progress.advance(written, order.size()); });
@@ -566,6 +569,11 @@ void burn(const BurnOptions& options) {
     // memory on a raster that is not copied whole; the burn reads each block
     // once, so a small cache costs nothing.
     GDALSetCacheMax64(std::int64_t{64} << 20);
+    // The buffers of a block of large tiles take megabytes each, and come
+    // and go on every worker: mapped of their own, they go back to the
+    // system when freed rather than staying in the workers' heaps. Left to
+    // itself, glibc raises that threshold to the largest buffer freed.
+    mallopt(M_MMAP_THRESHOLD, MappedBufferBytes);
     RunSections run = readRunSections();
     const RunFiles& files = *run.files;
     Paths paths = outputPaths(options, files);
@@ -598,6 +606,7 @@ void burn(const BurnOptions& options) {
     // needs them.
     std::vector<PairStrip>().swap(plan.strips);
     malloc_trim(0);
+    outlinePairs(plan);
     progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck> checks(run.sections.size());
     BurnRecord record{run.sections, plan, checks, grid,
