@@ -28,6 +28,7 @@
 #include "burn/self_check.h"
 #include "burn/temporary_outputs.h"
 #include "burn/water_record.h"
+#include "gis/block_cache.h"
 #include "gis/crs_definition.h"
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
@@ -52,6 +53,10 @@ using gis::GisError;
 // burn's memory bound.
 constexpr std::size_t SamplerCacheBytes = std::size_t{16} << 20;
 constexpr unsigned SamplingThreads = 4;
+// The samplers of the water widths keep this much of the DEM's blocks
+// each, at least, and all of them about this much in all.
+constexpr std::size_t PlanSamplerCacheBytes = std::size_t{6} << 20;
+constexpr std::size_t PlanSamplingBytes = std::size_t{96} << 20;
 // A 512 x 512 block of Float64 levels and more; smaller buffers stay in the
 // heap.
 constexpr int MappedBufferBytes = 2 << 20;
@@ -220,9 +225,10 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
 class WorkerSamplers {
   public:
     WorkerSamplers(std::string raster, unsigned workers)
-        : raster_(std::move(raster)),
-          samplers_(workers),
-          cacheBytes_(workers > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes) {}
+        : WorkerSamplers(std::move(raster), workers,
+                         workers > 1 ? SamplerCacheBytes / 2 : SamplerCacheBytes) {}
+    WorkerSamplers(std::string raster, unsigned workers, std::size_t cacheBytes)
+        : raster_(std::move(raster)), samplers_(workers), cacheBytes_(cacheBytes) {}
 
     gis::RasterSampler& of(unsigned worker) {
         std::unique_ptr<gis::RasterSampler>& sampler = samplers_[worker];
@@ -539,22 +545,47 @@ std::vector<WaterRecord> waterRecordsOf(const std::vector<SectionInput>& section
     return records;
 }
 
-// The DEM's cells for the water widths are read only while planning, by a
-// sampler per worker of the planning.
+// The samplers of the water widths: one a thread, each with a cache that
+// holds the blocks that a few consecutive sections cross, as many as fit in
+// PlanSamplingBytes.
+struct PlanSampling {
+    unsigned lanes = 1;
+    std::size_t cacheBytes = 0;
+};
+
+PlanSampling planSampling(const std::string& dem, unsigned threads) {
+    const gis::RasterSampler probe(dem, 1, 0);
+    const std::size_t least = gis::BlockCache::MinBlocks * probe.cache().blockBytes();
+    const std::size_t cacheBytes = std::max(PlanSamplerCacheBytes, least);
+    const std::size_t fitting = std::max<std::size_t>(PlanSamplingBytes / cacheBytes, 1);
+    return {static_cast<unsigned>(std::min<std::size_t>(std::max(threads, 1u), fitting)),
+            cacheBytes};
+}
+
+// The DEM's cells for the water widths are read only while the frames are
+// worked out, by a sampler per worker; the samplers go before the strips
+// are made.
 BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGrid& grid,
                 const gis::RasterLayout& layout, const WaterRecords& recorded) {
-    const unsigned threads = std::min(run.threads.count, SamplingThreads);
-    WorkerSamplers samplers(options.dem, threads);
-    WaterShares shares = [&](const std::vector<ProfilePoint>& points, double level,
-                             unsigned worker) {
-        std::vector<gis::PlanPoint> plan;
-        for (const ProfilePoint& p : points) plan.push_back({p.x, p.y});
-        return samplers.of(worker).shareAtOrBelow(plan, level);
-    };
-    return planBurn(run.sections, grid, layout.grid.columns, layout.grid.rows,
-                    {options.waterTolerance, options.extendEnds, shares, threads, run.threads.count,
-                     recorded.empty() ? nullptr : &recorded},
-                    options.dem);
+    const PlanSampling sampling = planSampling(options.dem, run.threads.count);
+    PlanRules rules{
+        options.waterTolerance, options.extendEnds, {},
+        sampling.lanes,         run.threads.count,  recorded.empty() ? nullptr : &recorded};
+    BurnPlan plan;
+    {
+        WorkerSamplers samplers(options.dem, sampling.lanes, sampling.cacheBytes);
+        rules.waterShares = [&](const std::vector<ProfilePoint>& points, double level,
+                                unsigned worker) {
+            std::vector<gis::PlanPoint> positions;
+            for (const ProfilePoint& p : points) positions.push_back({p.x, p.y});
+            return samplers.of(worker).shareAtOrBelow(positions, level);
+        };
+        plan = planFrames(run.sections, grid, layout.grid.columns, layout.grid.rows, rules,
+                          options.dem);
+        rules.waterShares = nullptr;
+    }
+    planPairs(plan, grid, rules);
+    return plan;
 }
 
 void burn(const BurnOptions& options) {
