@@ -343,12 +343,10 @@ bool invertBilinear(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, Pixe
     return false;
 }
 
-void burnBlock(std::span<const PairStrip* const> strips, const BurnRules& rules, CellBlock& block,
-               std::vector<StripEffect>& effects) {
+void burnBlock(std::span<const PairStrip* const> strips, const BurnRules& rules,
+               const CellBlock& cellsBefore, CellBlock& block, std::vector<StripEffect>& effects) {
     effects.assign(strips.size(), StripEffect{});
-    const std::vector<double> levels = block.levels;
-    const std::vector<uint8_t> valid = block.valid;
-    const BlockBefore before{levels, valid};
+    const BlockBefore before{cellsBefore.levels, cellsBefore.valid};
     for (std::size_t s = 0; s < strips.size(); ++s) {
         const PairStrip& strip = *strips[s];
         if (!meetsBlock(strip, block)) continue;

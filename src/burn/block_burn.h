@@ -60,8 +60,9 @@ struct StripEffect {
 bool invertBilinear(PixelPoint a, PixelPoint b, PixelPoint c, PixelPoint d, PixelPoint p, double& t,
                     double& v);
 
-// Burns the strips into the block; effects gets one entry per strip, in order.
-void burnBlock(std::span<const PairStrip* const> strips, const BurnRules& rules, CellBlock& block,
-               std::vector<StripEffect>& effects);
+// Burns the strips into the block, which holds the cells of `before` to
+// begin with; effects gets one entry per strip, in order.
+void burnBlock(std::span<const PairStrip* const> strips, const BurnRules& rules,
+               const CellBlock& before, CellBlock& block, std::vector<StripEffect>& effects);
 
 }  // namespace trelvane::burn

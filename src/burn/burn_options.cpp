@@ -40,7 +40,8 @@ void addOptions(CLI::App& app, BurnOptions& options) {
     app.add_option("--out", options.out,
                    "the burned raster (default: <output prefix>dem_burned.tif)");
     app.add_option("--depth", options.depth,
-                   "also write DEM minus burned DEM here (e.g. depth.tif)");
+                   "also write DEM minus burned DEM here (e.g. depth.tif), and its QGIS style "
+                   "beside it (depth.qml)");
     app.add_option("--water-tolerance", options.waterTolerance,
                    "metres above the DEM's lowest level that still count as water (default 0.05)")
         ->check(gis::numberIn(gis::NumberRange::zeroOrMore));

@@ -99,7 +99,7 @@ PlannedPair planPair(const SectionFrame& lower, const SectionFrame& upper, bool 
     pair.upper = upper.number;
     pair.carried = carried;
     pair.opposite = !carried && lower.reversed != upper.reversed;
-    pair.outline = outlineOf(lower, upper);
+    if (carried) pair.outline = outlineOf(lower, upper);
     PairStrip strip = pairStrip(lower, upper, grid);
     if (std::optional<PairCheck> check = checkPair(lower, upper, strip, grid)) {
         pair.warning = problemText(*check, pair, grid);
@@ -147,6 +147,15 @@ SectionFrame frameOf(const SectionInput& section, bool reversed, const PlanRules
 }
 
 }  // namespace
+
+void outlinePairs(BurnPlan& plan) {
+    std::size_t next = 0;  // the lower frame of the next pair between two sections
+    for (PairReport& pair : plan.pairs) {
+        if (pair.carried) continue;
+        pair.outline = outlineOf(plan.frames[next], plan.frames[next + 1]);
+        ++next;
+    }
+}
 
 std::string sectionName(const SectionInput& section) {
     std::string name = "section " + std::to_string(section.number);

@@ -29,7 +29,7 @@ struct PairReport {
     bool carried = false;             // an end section's shape carried on
     bool opposite = false;            // its sections are drawn in opposite directions
     std::string warning;              // why it is not burned
-    std::vector<LocalPoint> outline;  // the area it encloses
+    std::vector<LocalPoint> outline;  // the area it encloses (see outlinePairs)
     StripEffect effect;               // what it did, summed over the blocks
 };
 
@@ -69,6 +69,11 @@ struct PlanRules {
 // for a frame or lies off the raster (columns x rows cells).
 BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& grid, int columns,
                   int rows, const PlanRules& rules, const std::string& raster);
+
+// Gives each pair between two sections its outline, which planBurn leaves
+// to be made once the strips are let go: together they would take their
+// room twice over while the raster is burned.
+void outlinePairs(BurnPlan& plan);
 
 // "section 3 (id XS-3)", or "section 3" when the id is the number itself.
 std::string sectionName(const SectionInput& section);

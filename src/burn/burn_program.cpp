@@ -50,6 +50,9 @@ using gis::GisError;
 // burn's memory bound.
 constexpr std::size_t SamplerCacheBytes = std::size_t{16} << 20;
 constexpr unsigned SamplingThreads = 4;
+// A 512 x 512 block of Float64 levels and more; smaller buffers stay in the
+// heap.
+constexpr int MappedBufferBytes = 2 << 20;
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -63,12 +66,17 @@ struct Paths {
     std::string csv;
     std::string depth;
     std::string rasterStyle;  // the raster's QGIS sidecar
+    std::string depthStyle;   // the depth raster's, when there is one
 };
 
 Paths outputPaths(const BurnOptions& options, const RunFiles& files) {
     std::string raster = options.out.empty() ? files[RunFile::burnedDem] : options.out;
-    return {raster, files[RunFile::burnGpkg], files[RunFile::conditionedCsv], options.depth,
-            stylePathOf(raster)};
+    return {raster,
+            files[RunFile::burnGpkg],
+            files[RunFile::conditionedCsv],
+            options.depth,
+            stylePathOf(raster),
+            options.depth.empty() ? "" : stylePathOf(options.depth)};
 }
 
 std::vector<std::string> demFiles(const std::string& dem) {
@@ -79,7 +87,10 @@ std::vector<std::string> demFiles(const std::string& dem) {
 
 void refuseOverInputs(const Paths& paths, std::vector<std::string> inputs) {
     std::vector<std::string> outputs{paths.raster, paths.gpkg, paths.csv, paths.rasterStyle};
-    if (!paths.depth.empty()) outputs.push_back(paths.depth);
+    if (!paths.depth.empty()) {
+        outputs.push_back(paths.depth);
+        outputs.push_back(paths.depthStyle);
+    }
     for (const std::string& output : outputs) {
         if (const std::string* input = sameFileAmong(output, inputs)) {
             throw GisError("cannot write " + output + ": it is the same file as " + *input +
@@ -190,10 +201,10 @@ Burned burnRaster(const BurnOptions& options, BurnPlan& plan, gis::RasterRewrite
     Burned burned;
     burned.totals = rewrite.write(
         order,
-        [&](gis::LevelBlock& block, std::size_t k) {
+        [&](const gis::LevelBlock& before, gis::LevelBlock& block, std::size_t k) {
             std::vector<const PairStrip*> strips;
             for (std::size_t s : *effects[k].strips) strips.push_back(&plan.strips[s]);
-            burnBlock(strips, rules, block, effects[k].effects);
+            burnBlock(strips, rules, before, block, effects[k].effects);
             return anyChange(effects[k]);
         },
         pool, [&](std::size_t written) { progress.advance(written, order.size()); });
@@ -470,7 +481,9 @@ void printSummary(const Summary& s) {
                 s.layout.compression.c_str(), s.layout.blockWidth, s.layout.blockHeight);
     std::printf("Wrote %s (its style, which QGIS applies when it opens the raster)\n",
                 s.paths.rasterStyle.c_str());
-    if (!s.paths.depth.empty()) std::printf("Wrote %s\n", s.paths.depth.c_str());
+    if (!s.paths.depth.empty())
+        std::printf("Wrote %s and its style %s\n", s.paths.depth.c_str(),
+                    s.paths.depthStyle.c_str());
     std::printf("Wrote %s and %s\n", s.paths.gpkg.c_str(), s.paths.csv.c_str());
     std::printf("Time: %s s\n", fixed(s.seconds, 1).c_str());
 }
@@ -516,6 +529,11 @@ void burn(const BurnOptions& options) {
     // memory on a raster that is not copied whole; the burn reads each block
     // once, so a small cache costs nothing.
     GDALSetCacheMax64(std::int64_t{64} << 20);
+    // The buffers of a block of large tiles take megabytes each, and come
+    // and go on every worker: mapped of their own, they go back to the
+    // system when freed rather than staying in the workers' heaps. Left to
+    // itself, glibc raises that threshold to the largest buffer freed.
+    mallopt(M_MMAP_THRESHOLD, MappedBufferBytes);
     RunSections run = readRunSections();
     const RunFiles& files = *run.files;
     Paths paths = outputPaths(options, files);
@@ -527,6 +545,7 @@ void burn(const BurnOptions& options) {
     temporaries.alsoRemove(gpkgTemporary + ".tmp-" + std::to_string(::getpid()) + ".gpkg");
     std::string csvTemporary = temporaries.add(paths.csv);
     std::string styleTemporary = temporaries.add(paths.rasterStyle);
+    std::string depthStyleTemporary = paths.depth.empty() ? "" : temporaries.add(paths.depthStyle);
     gis::RasterRewrite rewrite(request);
     const gis::RasterLayout& layout = rewrite.layout();
     std::string crsWkt = checkCrs(options, layout.grid.crsWkt, files);
@@ -547,6 +566,7 @@ void burn(const BurnOptions& options) {
     // needs them.
     std::vector<PairStrip>().swap(plan.strips);
     malloc_trim(0);
+    outlinePairs(plan);
     progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck> checks = checkSections(run, plan, grid, request.output);
     progress.stage("writing burn.gpkg", 95, 100);
@@ -555,6 +575,7 @@ void burn(const BurnOptions& options) {
     writeVectorOutputs(record, {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt},
                        run.threads.count);
     writeText(styleTemporary, {burnedDemStyle()});
+    if (!paths.depth.empty()) writeText(depthStyleTemporary, {depthRasterStyle()});
     temporaries.commit();
     progress.finish();
     double seconds =

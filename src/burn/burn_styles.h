@@ -6,7 +6,9 @@
 //     whether the section passes the self-check, conditioned_sections);
 //   - burnedDemStyle(): a hillshade of the burned DEM, written beside it as
 //     the sidecar that QGIS applies when it opens the raster:
-//     stylePathOf("out/dem_burned.tif") is "out/dem_burned.qml".
+//     stylePathOf("out/dem_burned.tif") is "out/dem_burned.qml";
+//   - depthRasterStyle(): the lowering of --depth's raster in classes of
+//     blue, the cells that were not lowered left clear, its sidecar too.
 #pragma once
 
 #include <string>
@@ -19,6 +21,8 @@ namespace trelvane::burn {
 std::vector<gis::LayerStyle> burnLayerStyles();
 
 std::string burnedDemStyle();
+
+std::string depthRasterStyle();
 
 // The raster's path with its extension (if any) replaced by ".qml".
 std::string stylePathOf(const std::string& raster);

@@ -1,7 +1,6 @@
 #include "gis/block_cache.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "gis/gis_error.h"
@@ -34,17 +33,6 @@ BlockShape blockShape(GDALRasterBandH band) {
     return {static_cast<int>(std::min<long long>(width, widest)), windowHeight};
 }
 
-// Float32 cells, the common DEM type, widened by the compiler's own loop
-// rather than GDAL's general conversion: the same values, as every float is
-// a double.
-void copyFloats(const unsigned char* from, double* to, int count) {
-    for (int i = 0; i < count; ++i) {
-        float cell;
-        std::memcpy(&cell, from + static_cast<std::size_t>(i) * sizeof(float), sizeof(float));
-        to[i] = cell;
-    }
-}
-
 }  // namespace
 
 BlockCache::BlockCache(GDALRasterBandH band, std::string path, std::size_t maxBytes)
@@ -54,16 +42,18 @@ BlockCache::BlockCache(GDALRasterBandH band, std::string path, std::size_t maxBy
     const BlockShape shape = blockShape(band);
     blockWidth_ = std::min(shape.width, std::max(columns_, 1));
     blockHeight_ = std::min(shape.height, std::max(rows_, 1));
-    const std::size_t blockBytes = static_cast<std::size_t>(blockWidth_) *
-                                   static_cast<std::size_t>(blockHeight_) * sizeof(double);
-    capacity_ = std::max(MinBlocks, maxBytes / blockBytes);
     int nativeWidth = 0;
     int nativeHeight = 0;
     GDALGetBlockSize(band, &nativeWidth, &nativeHeight);
     wholeBlocks_ = nativeWidth == blockWidth_ && nativeHeight == blockHeight_;
     type_ = GDALGetRasterDataType(band);
     cellBytes_ = static_cast<std::size_t>(GDALGetDataTypeSizeBytes(type_));
-    if (wholeBlocks_)
+    floats_ = wholeBlocks_ && type_ == GDT_Float32;
+    const std::size_t blockBytes = static_cast<std::size_t>(blockWidth_) *
+                                   static_cast<std::size_t>(blockHeight_) *
+                                   (floats_ ? sizeof(float) : sizeof(double));
+    capacity_ = std::max(MinBlocks, maxBytes / blockBytes);
+    if (wholeBlocks_ && !floats_)
         scratch_.resize(static_cast<std::size_t>(nativeWidth) *
                         static_cast<std::size_t>(nativeHeight) * cellBytes_);
     GDALDatasetH dataset = GDALGetBandDataset(band);
@@ -103,7 +93,8 @@ void BlockCache::read(Block& block, int blockColumn, int blockRow) {
     const int top = blockRow * blockHeight_;
     const int width = std::min(blockWidth_, columns_ - left);
     const int height = std::min(blockHeight_, rows_ - top);
-    block.cells.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!floats_)
+        block.cells.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const QuietGdalErrors quiet;
     const bool done = wholeBlocks_ ? readWholeBlock(block, blockColumn, blockRow, width, height)
                                    : readWindow(block, left, top, width, height);
@@ -116,28 +107,33 @@ void BlockCache::read(Block& block, int blockColumn, int blockRow) {
     }
     block.blockColumn = blockColumn;
     block.blockRow = blockRow;
-    block.width = width;
+    block.width = floats_ ? blockWidth_ : width;
 }
 
-// The band's own block straight from the driver into the scratch buffer,
-// past GDAL's block cache, then converted to Float64. A block at the right
+// The band's own block straight from the driver, past GDAL's block cache:
+// into place for Float32, else into the scratch buffer and converted to
+// Float64. A block at the right
 // or bottom edge comes in the block's full size with its cells at the top
 // left. Other bands of a pixel-interleaved file may be put in GDAL's cache
 // on the way: they are dropped.
 bool BlockCache::readWholeBlock(Block& block, int blockColumn, int blockRow, int width,
                                 int height) {
+    if (floats_) {
+        block.floats.resize(static_cast<std::size_t>(blockWidth_) *
+                            static_cast<std::size_t>(blockHeight_));
+        if (GDALReadBlock(band_, blockColumn, blockRow, block.floats.data()) != CE_None)
+            return false;
+        if (otherBands_) GDALFlushCache(GDALGetBandDataset(band_));
+        return true;
+    }
     if (GDALReadBlock(band_, blockColumn, blockRow, scratch_.data()) != CE_None) return false;
     const std::size_t stride = static_cast<std::size_t>(blockWidth_) * cellBytes_;
     for (int r = 0; r < height; ++r) {
         const unsigned char* from = scratch_.data() + static_cast<std::size_t>(r) * stride;
         double* to =
             block.cells.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
-        if (type_ == GDT_Float32) {
-            copyFloats(from, to, width);
-        } else {
-            GDALCopyWords(from, type_, static_cast<int>(cellBytes_), to, GDT_Float64,
-                          sizeof(double), width);
-        }
+        GDALCopyWords(from, type_, static_cast<int>(cellBytes_), to, GDT_Float64, sizeof(double),
+                      width);
     }
     if (otherBands_) GDALFlushCache(GDALGetBandDataset(band_));
     return true;

@@ -12,9 +12,13 @@
 // dataset only: the process-wide cache settings are left alone). So the
 // cache here is the only one that grows.
 //
-// Example: a 10000 x 10000 GeoTIFF in tiles of 256 x 256 has blocks of
-// 256 x 256 cells (512 KiB as Float64); with 64 MiB the cache keeps the 128
-// most recently used of its 1600. A 20000 x 20000 GeoTIFF stored as one
+// The blocks of a Float32 band, the common DEM type, are kept as the file
+// holds them, read straight into place: every float is a double, so the
+// cells read the same, in half the memory of Float64 copies.
+//
+// Example: a 10000 x 10000 Float32 GeoTIFF in tiles of 256 x 256 has blocks
+// of 256 x 256 cells (256 KiB); with 64 MiB the cache keeps the 256 most
+// recently used of its 1600. A 20000 x 20000 GeoTIFF stored as one
 // compressed strip is read in windows of 2048 x 512 cells (8 MiB), 8 of them
 // kept.
 #pragma once
@@ -53,7 +57,7 @@ class BlockCache {
         const std::size_t inBlock = static_cast<std::size_t>(row - blockRow * blockHeight_) *
                                         static_cast<std::size_t>(block.width) +
                                     static_cast<std::size_t>(column - blockColumn * blockWidth_);
-        return block.cells[inBlock];
+        return floats_ ? block.floats[inBlock] : block.cells[inBlock];
     }
 
     int blockWidth() const { return blockWidth_; }
@@ -66,8 +70,9 @@ class BlockCache {
     struct Block {
         int blockColumn = -1;
         int blockRow = -1;
-        int width = 0;
+        int width = 0;  // the cells of a row, apart from the last block's
         std::vector<double> cells;
+        std::vector<float> floats;  // in place of cells, for a Float32 band's own blocks
     };
 
     GDALRasterBandH band_;
@@ -80,9 +85,10 @@ class BlockCache {
     std::size_t reads_ = 0;
     bool wholeBlocks_ = true;  // blocks are the band's own: read past GDAL's cache
     bool otherBands_ = false;
+    bool floats_ = false;  // the band's own Float32 blocks, kept as they are read
     GDALDataType type_ = GDT_Float64;
     std::size_t cellBytes_ = sizeof(double);
-    std::vector<unsigned char> scratch_;  // one block in the band's own type
+    std::vector<unsigned char> scratch_;  // one block in the band's own type, when converted
     std::list<Block> blocks_;             // most recently used first
     std::unordered_map<std::uint64_t, std::list<Block>::iterator> index_;
     Block none_;

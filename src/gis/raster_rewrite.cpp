@@ -299,16 +299,23 @@ std::vector<double> cellsOf(const std::vector<unsigned char>& native, const Rast
     return cells;
 }
 
-LevelBlock levelsOf(const std::vector<double>& cells, const RasterLayout& layout,
-                    const BlockWindow& w) {
+// The levels of a block's cells, converted a row at a time, so that no
+// Float64 copy of the whole block is made on the way.
+LevelBlock levelsOf(const std::vector<unsigned char>& native, const RasterRewrite::Impl& m,
+                    const RasterLayout& layout, const BlockWindow& w) {
     const RasterGrid& grid = layout.grid;
     LevelBlock block{w.left, w.top, w.width, w.height, {}, {}};
     std::size_t count = static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height);
     block.levels.resize(count);
     block.valid.resize(count);
+    std::vector<double> row(static_cast<std::size_t>(w.width));
+    const std::size_t stride =
+        static_cast<std::size_t>(layout.blockWidth) * static_cast<std::size_t>(m.cellBytes);
     for (int j = 0; j < w.height; ++j) {
+        GDALCopyWords64(native.data() + static_cast<std::size_t>(j) * stride, m.type, m.cellBytes,
+                        row.data(), GDT_Float64, 8, w.width);
         for (int i = 0; i < w.width; ++i) {
-            double cell = cells[static_cast<std::size_t>(j * layout.blockWidth + i)];
+            double cell = row[static_cast<std::size_t>(i)];
             std::size_t k = static_cast<std::size_t>(j * w.width + i);
             block.valid[k] = isNoDataCell(cell, grid) ? 0 : 1;
             block.levels[k] = block.valid[k] ? cell * grid.scale + grid.offset : 0;
@@ -420,12 +427,11 @@ void prepareBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewr
         // A block that is only copied needs no levels; once its bytes hold
         // the changes, only the depth raster needs them.
         if (!block.listed && !m.depth) return;
-        block.cells = cellsOf(block.native, m, layout);
-        block.before = levelsOf(block.cells, layout, block.window);
-        if (!m.depth) std::vector<double>().swap(block.cells);
+        if (m.depth) block.cells = cellsOf(block.native, m, layout);
+        block.before = levelsOf(block.native, m, layout, block.window);
         if (block.listed) {
             block.after = block.before;
-            if (change(block.after, block.position)) storeChanges(m, layout, block);
+            if (change(block.before, block.after, block.position)) storeChanges(m, layout, block);
             block.changed = block.totals.cellsChanged + block.totals.cellsFilled > 0;
             block.after = LevelBlock{};
         }
@@ -526,9 +532,9 @@ std::string compressionThreads(const std::string& threads, int blockWidth, int b
 
 std::size_t blocksAhead(unsigned workers, int blockWidth, int blockHeight, int cellBytes) {
     const double cells = static_cast<double>(blockWidth) * static_cast<double>(blockHeight);
-    // Its cells as read, as Float64, and its levels and valid flags before
-    // and after the change.
-    const double bytes = cells * (cellBytes + 8 + 2 * (8 + 1));
+    // Its cells as read, and its levels and valid flags before and after
+    // the change.
+    const double bytes = cells * (cellBytes + 2 * (8 + 1));
     const double fitting = std::floor(static_cast<double>(LookAheadBytes) / bytes);
     const std::size_t most = std::max<std::size_t>(2 * std::size_t{workers}, 1);
     if (!(fitting >= 1)) return 1;

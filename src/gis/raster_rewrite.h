@@ -64,10 +64,12 @@ struct BlockIndex {
     int row = 0;
 };
 
-// Called with each block to change and its place in the list of blocks,
-// on any worker of the pool, side by side with the calls for other blocks:
-// gives whether it changed the block.
-using BlockChange = std::function<bool(LevelBlock& block, std::size_t position)>;
+// Called with each block to change, as it was read (`before`) and to be
+// changed (`block`, the same cells to begin with), and its place in the list
+// of blocks, on any worker of the pool, side by side with the calls for
+// other blocks: gives whether it changed the block.
+using BlockChange =
+    std::function<bool(const LevelBlock& before, LevelBlock& block, std::size_t position)>;
 
 // Told, on the calling thread, how many of the listed blocks are written.
 using WriteProgress = std::function<void(std::size_t written)>;
@@ -80,7 +82,7 @@ struct RewriteTotals {
 
 // The blocks in hand between reading and writing take at most about this
 // much memory, whatever the block size.
-inline constexpr std::size_t LookAheadBytes = std::size_t{128} << 20;
+inline constexpr std::size_t LookAheadBytes = std::size_t{64} << 20;
 
 // How many blocks beyond the next one to write the workers may read and
 // change: twice the workers, fewer when the blocks are large, at least 1.

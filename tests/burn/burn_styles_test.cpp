@@ -1,5 +1,6 @@
-// The burn's outputs open styled in QGIS: the burned raster with a sidecar
-// QML beside it, burn.gpkg with each layer's default in layer_styles.
+// The burn's outputs open styled in QGIS: the burned raster and the depth
+// raster with a sidecar QML beside each, burn.gpkg with each layer's default
+// in layer_styles.
 #include "burn/burn_styles.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,12 @@ TEST(BurnStyles, TheBurnedDemHasItsSidecarAndBurnGpkgItsLayersStyles) {
         std::vector<std::string> arguments;
         const char* raster;
         const char* sidecar;
-    } cases[] = {{{}, "out/dem_burned.tif", "out/dem_burned.qml"},
-                 {{"--out", "slot burned.tif"}, "slot burned.tif", "slot burned.qml"}};
+        const char* depthSidecar;  // nullptr: no depth raster asked for
+    } cases[] = {{{}, "out/dem_burned.tif", "out/dem_burned.qml", nullptr},
+                 {{"--out", "slot burned.tif", "--depth", "out/lowering.tif"},
+                  "slot burned.tif",
+                  "slot burned.qml",
+                  "out/lowering.qml"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raster);
         ProgramResult burned = run.burn(c.arguments);
@@ -44,7 +49,13 @@ TEST(BurnStyles, TheBurnedDemHasItsSidecarAndBurnGpkgItsLayersStyles) {
         EXPECT_NE(std::string::npos, sidecar.find("type=\"hillshade\"")) << sidecar;
         EXPECT_EQ(styleFile("dem_burned"), sidecar);
         EXPECT_EQ(burn::burnedDemStyle(), sidecar);
+        if (c.depthSidecar) {
+            std::string depthSidecar = fileBytes(run.run() / c.depthSidecar);
+            EXPECT_NE(std::string::npos, depthSidecar.find("type=\"singlebandpseudocolor\""));
+            EXPECT_EQ(styleFile("depth"), depthSidecar);
+        }
     }
+    EXPECT_FALSE(std::filesystem::exists(run.run() / "out/depth.qml"));
     std::vector<StyleRow> rows = readLayerStyles((run.run() / "out/burn.gpkg").string());
     const char* layers[] = {"burn_pairs", "section_checks", "conditioned_sections"};
     ASSERT_EQ(std::size(layers), rows.size());

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, RewriteMemory,
     ::testing::Values(Blocks{"Float32Of256", 256, 4, 15, 30, "15", "15"},
                       Blocks{"Float64Of256", 256, 8, 15, 30, "15", "15"},
-                      Blocks{"Float32Of1024", 1024, 4, 15, 4, "15", "3"},
+                      Blocks{"Float32Of1024", 1024, 4, 15, 2, "15", "3"},
                       Blocks{"Float32Of1024TwoThreads", 1024, 4, 1, 2, "2", "2"},
                       Blocks{"Float32Of4096", 4096, 4, 15, 1, "15", "1"},
                       Blocks{"Int16Of8192", 8192, 2, 15, 1, "15", "1"},

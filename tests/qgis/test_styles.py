@@ -115,7 +115,7 @@ class StylesTest(unittest.TestCase):
         subprocess.run([sys.executable, os.path.join(STYLES_DIR, "make_styles.py"), made],
                        env=t.headless_environment(), check=True, capture_output=True)
         kept_in = [(name, STYLES_DIR) for name in t.REPORT_LAYERS]
-        kept_in += [(name, BURN_STYLES_DIR) for name in BURN_LAYERS + ("dem_burned",)]
+        kept_in += [(name, BURN_STYLES_DIR) for name in BURN_LAYERS + ("dem_burned", "depth")]
         for name, folder in kept_in:
             with self.subTest(name):
                 with open(os.path.join(folder, name + ".qml"), "rb") as kept:
@@ -141,6 +141,24 @@ class StylesTest(unittest.TestCase):
         self.assertEqual("hillshade", burned.renderer().type())
         dem_profiles = report_layer(self.by_hand, "dem_profiles")
         self.assertTrue(dem_profiles.renderer().symbol().symbolLayer(0).useCustomDashPattern())
+
+    def test_the_depth_raster_opens_with_its_lowering_classes(self):
+        depth_path = os.path.join(self.folder, "depth.tif")
+        subprocess.run([os.path.join(t.BUILD_DIR, "trelvane-burn"), "--dem", t.EXAMPLE_DEM,
+                        "--out", os.path.join(self.folder, "again.tif"), "--depth", depth_path],
+                       cwd=self.by_hand, env=t.headless_environment(), check=True, capture_output=True)
+        depth = QgsRasterLayer(depth_path, "depth")
+        self.assertEqual("singlebandpseudocolor", depth.renderer().type())
+        shade = depth.renderer().shader().rasterShaderFunction().shade
+        # (lowering in metres, the colour QGIS gives it, its alpha)
+        for lowering, color, alpha in [(0.0, None, 0), (0.05, "#c6dff2", 255),
+                                       (0.3, "#6ea6d8", 255), (7.5, "#143f73", 255)]:
+            with self.subTest(lowering):
+                drawn = shade(lowering)
+                self.assertTrue(drawn[0])
+                self.assertEqual(alpha, drawn[4])
+                if color:
+                    self.assertEqual(color, QColor(drawn[1], drawn[2], drawn[3]).name())
 
     def test_the_full_flow_loads_the_layers_styled_in_one_group_and_draws_the_control_map(self):
         project = QgsProject.instance()

@@ -1,7 +1,7 @@
 """Writes the QML styles of report.gpkg's five layers (into this folder) and
-of the burn's outputs (burn.gpkg's three layers and the burned DEM, into
-src/burn/styles) with QGIS itself, so that they are QGIS's own QML of the
-oldest version supported (3.22):
+of the burn's outputs (burn.gpkg's three layers, the burned DEM and the
+depth raster, into src/burn/styles) with QGIS itself, so that they are
+QGIS's own QML of the oldest version supported (3.22):
 
     QT_QPA_PLATFORM=offscreen /usr/bin/python3 src/report/styles/make_styles.py [FOLDER]
 
@@ -21,9 +21,11 @@ os.environ["QT_HASH_SEED"] = "0"
 from qgis.core import (  # noqa: E402
     QgsApplication,
     QgsCategorizedSymbolRenderer,
+    QgsColorRampShader,
     QgsFillSymbol,
     QgsHillshadeRenderer,
     QgsRasterLayer,
+    QgsRasterShader,
     QgsRendererCategory,
     QgsSimpleFillSymbolLayer,
     QgsGraduatedSymbolRenderer,
@@ -38,6 +40,7 @@ from qgis.core import (  # noqa: E402
     QgsSimpleLineSymbolLayer,
     QgsSimpleMarkerSymbolLayer,
     QgsSimpleMarkerSymbolLayerBase,
+    QgsSingleBandPseudoColorRenderer,
     QgsSingleSymbolRenderer,
     QgsSymbolLayer,
     QgsTextBufferSettings,
@@ -67,6 +70,18 @@ OFFSET_CLASSES = [
     (1000.0, "#143f73"),
 ]
 WARNED = '"warnings" IS NOT NULL'
+# Lowerings of the depth raster, in metres: the upper bounds, the blues of the
+# offsets and the legend. A cell that was not lowered is left transparent, so
+# that the terrain under the depth raster shows through.
+LOWERING_CLASSES = [
+    (0.0, None, "not lowered"),
+    (0.10, "#c6dff2", "up to 0.10 m"),
+    (0.25, "#9cc8ea", "0.10 to 0.25 m"),
+    (0.50, "#6ea6d8", "0.25 to 0.50 m"),
+    (1.00, "#4682c0", "0.50 to 1.00 m"),
+    (2.00, "#1f5fa8", "1.00 to 2.00 m"),
+    (float("inf"), "#143f73", "over 2.00 m"),
+]
 
 
 def line_layer(color, width, dash=None):
@@ -266,6 +281,25 @@ def burned_dem():
     return layer
 
 
+def lowering_depth():
+    layer = QgsRasterLayer(SOME_DEM, "depth", "gdal")
+    ramp = QgsColorRampShader(0.0, 2.0)
+    ramp.setColorRampType(QgsColorRampShader.Discrete)
+    ramp.setColorRampItemList(
+        [
+            QgsColorRampShader.ColorRampItem(bound, QColor(color) if color else QColor(0, 0, 0, 0), label)
+            for bound, color, label in LOWERING_CLASSES
+        ]
+    )
+    shader = QgsRasterShader()
+    shader.setRasterShaderFunction(ramp)
+    renderer = QgsSingleBandPseudoColorRenderer(layer.dataProvider(), 1, shader)
+    renderer.setClassificationMin(0.0)
+    renderer.setClassificationMax(2.0)
+    layer.setRenderer(renderer)
+    return layer
+
+
 def save(layer, folder):
     path = os.path.join(folder, layer.name() + ".qml")
     message, ok = layer.saveNamedStyle(path, QgsMapLayer.Symbology | QgsMapLayer.Labeling)
@@ -303,7 +337,7 @@ def main():
     application.initQgis()
     for layer in layers():
         save(layer, given or HERE)
-    for layer in burn_layers() + [burned_dem()]:
+    for layer in burn_layers() + [burned_dem(), lowering_depth()]:
         save(layer, given or BURN_STYLES)
 
 
