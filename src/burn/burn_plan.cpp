@@ -134,16 +134,29 @@ void linkNeighbours(std::vector<PairStrip>& strips) {
 }
 
 SectionFrame frameOf(const SectionInput& section, bool reversed, const PlanRules& rules,
-                     const PlanGrid& grid, unsigned worker) {
+                     const PlanGrid& grid) {
     std::optional<RecordedWater> water;
     if (rules.recorded != nullptr) water = rules.recorded->find(section);
-    SectionFrame frame =
-        sectionFrame(section, reversed, rules.tolerance, grid, water ? &*water : nullptr);
-    if (rules.waterShares) {
-        takeWaterWidth(frame, section,
-                       rules.waterShares(section.dem, frame.waterLevel + rules.tolerance, worker));
-    }
-    return frame;
+    return sectionFrame(section, reversed, rules.tolerance, grid, water ? &*water : nullptr);
+}
+
+// The water widths on the workers that sample the DEM, each taking a
+// stretch of consecutive sections, which sample the same few blocks: a
+// block is decoded again only where two stretches meet.
+void takeWaterWidths(BurnPlan& plan, const std::vector<SectionInput>& sections,
+                     const PlanRules& rules) {
+    const std::size_t n = sections.size();
+    const std::size_t stretches = std::min<std::size_t>(n, std::max(rules.shareWorkers, 1u));
+    SectionWalk(static_cast<int32_t>(stretches), rules.shareWorkers)
+        .run([&](int32_t k, unsigned worker) {
+            auto r = static_cast<std::size_t>(k - 1);
+            for (std::size_t s = r * n / stretches; s < (r + 1) * n / stretches; ++s) {
+                SectionFrame& frame = plan.frames[s];
+                takeWaterWidth(
+                    frame, sections[s],
+                    rules.waterShares(sections[s].dem, frame.waterLevel + rules.tolerance, worker));
+            }
+        });
 }
 
 }  // namespace
@@ -169,26 +182,25 @@ std::string placeText(const PlanGrid& grid, LocalPoint p) {
     return "x " + metres(plan[0]) + ", y " + metres(plan[1]);
 }
 
-BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& grid, int columns,
-                  int rows, const PlanRules& rules, const std::string& raster) {
+BurnPlan planFrames(const std::vector<SectionInput>& sections, const PlanGrid& grid, int columns,
+                    int rows, const PlanRules& rules, const std::string& raster) {
     for (const SectionInput& section : sections) {
         checkPoints(section);
         checkOnRaster(section, grid, columns, rows, raster);
     }
     BurnPlan plan;
     std::vector<bool> reversed = sectionReversals(sections, grid);
-    const std::size_t n = sections.size();
-    plan.frames.resize(n);
-    unsigned frameThreads = rules.waterShares ? rules.shareWorkers : rules.threads;
-    // Each worker takes runs of consecutive sections, which sample the same
-    // few blocks of the DEM.
-    const std::size_t runs = std::min<std::size_t>(n, 8 * std::max(frameThreads, 1u));
-    SectionWalk(static_cast<int32_t>(runs), frameThreads).run([&](int32_t k, unsigned worker) {
-        auto r = static_cast<std::size_t>(k - 1);
-        for (std::size_t s = r * n / runs; s < (r + 1) * n / runs; ++s) {
-            plan.frames[s] = frameOf(sections[s], reversed[s], rules, grid, worker);
-        }
+    plan.frames.resize(sections.size());
+    SectionWalk(static_cast<int32_t>(sections.size()), rules.threads).run([&](int32_t k, unsigned) {
+        auto s = static_cast<std::size_t>(k - 1);
+        plan.frames[s] = frameOf(sections[s], reversed[s], rules, grid);
     });
+    if (rules.waterShares) takeWaterWidths(plan, sections, rules);
+    return plan;
+}
+
+void planPairs(BurnPlan& plan, const PlanGrid& grid, const PlanRules& rules) {
+    const std::size_t n = plan.frames.size();
     bool extend = rules.extendEnds > 0 && n >= 2;
     if (extend) {
         SectionFrame before = carriedFrame(plan.frames[0], plan.frames[1], rules.extendEnds, 0);
@@ -207,7 +219,6 @@ BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& gri
         addPair(plan, plan.frames[n - 1], after, true, grid);
     }
     linkNeighbours(plan.strips);
-    return plan;
 }
 
 }  // namespace trelvane::burn

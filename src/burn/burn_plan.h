@@ -58,17 +58,22 @@ struct PlanRules {
     double tolerance = 0.05;
     double extendEnds = 0;
     WaterShares waterShares;    // none: the water width of the DEM profile's levels
-    unsigned shareWorkers = 1;  // the frames are worked out on these with waterShares
-    unsigned threads = 1;       // else on these, and the pairs
+    unsigned shareWorkers = 1;  // the water widths are worked out on these
+    unsigned threads = 1;       // the frames and the pairs on these
     // The water surfaces that the raster keeps from an earlier burn; none:
     // every section's comes from its DEM profile.
     const WaterRecords* recorded = nullptr;
 };
 
-// GisError naming the section (and `raster`) when a section lacks the points
-// for a frame or lies off the raster (columns x rows cells).
-BurnPlan planBurn(const std::vector<SectionInput>& sections, const PlanGrid& grid, int columns,
-                  int rows, const PlanRules& rules, const std::string& raster);
+// The frame of every section, with its water width when the rules give
+// waterShares. GisError naming the section (and `raster`) when a section
+// lacks the points for a frame or lies off the raster (columns x rows cells).
+BurnPlan planFrames(const std::vector<SectionInput>& sections, const PlanGrid& grid, int columns,
+                    int rows, const PlanRules& rules, const std::string& raster);
+
+// The pairs of a plan's frames, and the strips of those that pass the
+// guards; waterShares is not asked any more.
+void planPairs(BurnPlan& plan, const PlanGrid& grid, const PlanRules& rules);
 
 // Gives each pair between two sections its outline, which planBurn leaves
 // to be made once the strips are let go: together they would take their

@@ -204,12 +204,18 @@ void checkKept(const SectionInput& section, SectionCheck& check,
 
 }  // namespace
 
-void checkKeptOffsets(const std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
+bool checkKeptOffsets(const std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
                       std::size_t first, std::size_t last) {
     std::unique_ptr<CheckScratch> scratch;
+    bool everyKept = true;
     for (std::size_t i = first; i < last && i < checks.size(); ++i) {
-        if (isKept(sections, i)) checkKept(sections[i], checks[i], scratch);
+        if (isKept(sections, i)) {
+            checkKept(sections[i], checks[i], scratch);
+        } else {
+            everyKept = false;
+        }
     }
+    return everyKept;
 }
 
 void checkOtherOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,

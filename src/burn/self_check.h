@@ -78,8 +78,9 @@ void checkOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
 // The same in pieces, for work shared out by the caller. The offsets of the
 // sections first .. last - 1 (0-based) whose densified profiles the reading
 // kept, in scratch of the piece's own, so that pieces may run side by side
-// on sections apart.
-void checkKeptOffsets(const std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
+// on sections apart. Gives whether the reading kept every section of the
+// piece, whose checks are then complete.
+bool checkKeptOffsets(const std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
                       std::size_t first, std::size_t last);
 // Once every piece is done: the offsets of the sections of which the reading
 // kept no profiles, and the kept profiles let go.

@@ -49,15 +49,17 @@ BlockCache::BlockCache(GDALRasterBandH band, std::string path, std::size_t maxBy
     type_ = GDALGetRasterDataType(band);
     cellBytes_ = static_cast<std::size_t>(GDALGetDataTypeSizeBytes(type_));
     floats_ = wholeBlocks_ && type_ == GDT_Float32;
-    const std::size_t blockBytes = static_cast<std::size_t>(blockWidth_) *
-                                   static_cast<std::size_t>(blockHeight_) *
-                                   (floats_ ? sizeof(float) : sizeof(double));
-    capacity_ = std::max(MinBlocks, maxBytes / blockBytes);
+    capacity_ = std::max(MinBlocks, maxBytes / blockBytes());
     if (wholeBlocks_ && !floats_)
         scratch_.resize(static_cast<std::size_t>(nativeWidth) *
                         static_cast<std::size_t>(nativeHeight) * cellBytes_);
     GDALDatasetH dataset = GDALGetBandDataset(band);
     otherBands_ = dataset != nullptr && GDALGetRasterCount(dataset) > 1;
+}
+
+std::size_t BlockCache::blockBytes() const {
+    return static_cast<std::size_t>(blockWidth_) * static_cast<std::size_t>(blockHeight_) *
+           (floats_ ? sizeof(float) : sizeof(double));
 }
 
 std::uint64_t BlockCache::key(int blockColumn, int blockRow) const {

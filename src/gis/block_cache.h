@@ -63,6 +63,8 @@ class BlockCache {
     int blockWidth() const { return blockWidth_; }
     int blockHeight() const { return blockHeight_; }
     std::size_t capacityBlocks() const { return capacity_; }
+    // The memory a block takes in the cache.
+    std::size_t blockBytes() const;
     std::size_t residentBlocks() const { return blocks_.size(); }
     std::size_t blockReads() const { return reads_; }
 

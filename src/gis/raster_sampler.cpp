@@ -85,7 +85,6 @@ void RasterSampler::readPlacement(GDALDataset& dataset) {
                        ": raster's geotransform cannot be inverted (its cells have no area)");
     const auto& g = grid_.geoTransform;
     grid_.smallerCellSize = std::min(std::hypot(g[1], g[4]), std::hypot(g[2], g[5]));
-    grid_.crsWkt = crsWktOf(dataset);
 }
 
 void RasterSampler::readBandValues(GDALRasterBand& band) {
@@ -108,6 +107,11 @@ RasterSampler::RasterSampler(RasterSampler&&) noexcept = default;
 RasterSampler& RasterSampler::operator=(RasterSampler&&) noexcept = default;
 
 const RasterGrid& RasterSampler::grid() const {
+    if (!crsRead_) {
+        const QuietGdalErrors quiet;
+        grid_.crsWkt = crsWktOf(*dataset_);
+        crsRead_ = true;
+    }
     return grid_;
 }
 

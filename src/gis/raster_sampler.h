@@ -50,6 +50,8 @@ class RasterSampler {
     RasterSampler(RasterSampler&&) noexcept;
     RasterSampler& operator=(RasterSampler&&) noexcept;
 
+    // Its CRS is read when first asked for: the first look at a CRS on a
+    // thread sets up PROJ there, which costs more than a sampler's reads.
     const RasterGrid& grid() const;
     // The cache of blocks, to see how much of the raster was read.
     const BlockCache& cache() const;
@@ -73,7 +75,8 @@ class RasterSampler {
     std::vector<double> shareAtOrBelow(std::span<const PlanPoint> points, double level);
 
   private:
-    RasterGrid grid_;
+    mutable RasterGrid grid_;
+    mutable bool crsRead_ = false;
     std::array<double, 6> inverse_{};
     double noDataAsCell_ = 0;       // the nodata value as a cell of the band's type reads
     GDALDatasetUniquePtr dataset_;  // declared before the cache, which reads from it
