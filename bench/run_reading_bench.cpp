@@ -2,12 +2,14 @@
 // trelvane-burn read it, beside the run's own loading of the same densified
 // files, on 1, 2 and all threads (the benchmarks' argument):
 //
-//   BM_OpenRunFolder     Trelvane.txt and the checks that the run finished,
-//                        which count the records of the densified files and
-//                        of their inputs
+//   BM_OpenRunFolder     Trelvane.txt and the checks that the run finished
+//                        with the densified files counted apart, as a reading
+//                        into the full store makes them: the records of the
+//                        densified files and of their inputs
 //   BM_VisitSections     both densified files read window by window, every
 //                        section worked out again with the run's steps and
-//                        visited by a visitor that keeps nothing
+//                        visited by a visitor that keeps nothing, and the
+//                        checks with the line counts of that reading
 //   BM_RunLoading        both densified files loaded into the run's store by
 //                        the run's own loader, without the steps
 //
@@ -26,6 +28,7 @@
 #include <string>
 
 #include "parallel/run_threads.h"
+#include "reading/run_completeness.h"
 #include "reading/run_reading.h"
 #include "run/run_state.h"
 #include "store/densified_loading.h"
@@ -45,7 +48,7 @@ std::int64_t densifiedBytes(const RunFolder& folder) {
 }
 
 // The folder as openRunFolder reads it, with the benchmark's thread count;
-// none, and the benchmark skipped with the reason, outside a finished run.
+// none, and the benchmark skipped with the reason, outside a run folder.
 std::optional<RunFolder> folderOn(benchmark::State& state) {
     try {
         RunFolder folder = openRunFolder();
@@ -71,7 +74,10 @@ void BM_OpenRunFolder(benchmark::State& state) {
     setenv("TRELVANE_THREADS", threads.c_str(), 1);
     std::optional<RunFolder> folder = folderOn(state);
     if (folder) {
-        for (auto _ : state) benchmark::DoNotOptimize(openRunFolder().config);
+        for (auto _ : state) {
+            RunFolder opened = openRunFolder();
+            benchmark::DoNotOptimize(unfinishedRun(opened.files, opened.threads));
+        }
         state.SetBytesProcessed(densifiedBytes(*folder) * state.iterations());
     }
     unsetenv("TRELVANE_THREADS");

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "offset/section_result.h"
-#include "offset/section_walk.h"
 #include "textio/csv_field.h"
 #include "textio/number_conversion.h"
 
@@ -91,18 +90,20 @@ std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections) 
     return chainages;
 }
 
-std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record) {
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, const SectionAwait& await) {
     std::vector<VectorFeature> pairs;
     for (const PairReport& pair : record.plan.pairs) pairs.push_back(pairFeature(pair, record));
     auto chainages = std::make_shared<const std::vector<double>>(thalwegChainages(record.sections));
-    auto line = [&record, chainages](std::size_t s) {
+    auto line = [&record, chainages, await](std::size_t s) {
+        if (await) await(s);
         VectorFeature f;
         f.vertices = burnedLine(record.checks[s]);
         f.values = {AttributeValue(int64_t{record.sections[s].number}),
                     AttributeValue(record.sections[s].sourceId), AttributeValue((*chainages)[s])};
         return f;
     };
-    auto check = [&record](std::size_t s) {
+    auto check = [&record, await](std::size_t s) {
+        if (await) await(s);
         return checkFeature(record.sections[s], record.checks[s]);
     };
     return {gis::layerOf("burn_pairs", GeometryKind::polygonZ,
@@ -133,32 +134,30 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record) {
               {"source_id", AttributeType::text},
               {"chainage", AttributeType::real}},
              record.sections.size(),
-             line}};
+             line,
+             true}};
 }
 
-std::vector<std::string> conditionedSectionsCsv(const BurnRecord& record, unsigned threads) {
-    std::vector<double> chainages = thalwegChainages(record.sections);
-    std::vector<std::string> rows(record.sections.size());
-    SectionWalk(static_cast<int32_t>(rows.size()), threads).run([&](int32_t k, unsigned) {
-        auto s = static_cast<std::size_t>(k - 1);
-        std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
-        std::string& text = rows[s];
-        char numbers[4 * ThreeDecimalsCapacity + 8];
-        for (const ProfilePoint& p : record.checks[s].burned) {
-            char* at = numbers;
-            for (double value : {p.station, p.x, p.y}) {
-                at += formatThreeDecimals(value, at);
-                *at++ = ',';
-            }
-            at += formatThreeDecimals(p.z, at);
-            *at++ = '\r';
-            *at++ = '\n';
-            text += lead;
-            text.append(numbers, static_cast<std::size_t>(at - numbers));
+const char* const ConditionedSectionsHeader = "source_id,chainage,station,x,y,level\r\n";
+
+std::string conditionedSectionRows(const BurnRecord& record, const std::vector<double>& chainages,
+                                   std::size_t s) {
+    std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
+    std::string text;
+    char numbers[4 * ThreeDecimalsCapacity + 8];
+    for (const ProfilePoint& p : record.checks[s].burned) {
+        char* at = numbers;
+        for (double value : {p.station, p.x, p.y}) {
+            at += formatThreeDecimals(value, at);
+            *at++ = ',';
         }
-    });
-    rows.insert(rows.begin(), "source_id,chainage,station,x,y,level\r\n");
-    return rows;
+        at += formatThreeDecimals(p.z, at);
+        *at++ = '\r';
+        *at++ = '\n';
+        text += lead;
+        text.append(numbers, static_cast<std::size_t>(at - numbers));
+    }
+    return text;
 }
 
 }  // namespace trelvane::burn

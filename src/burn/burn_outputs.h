@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,12 +45,22 @@ int formatThreeDecimals(double value, char* out);
 // of the plan distances between consecutive thalwegs (the thalweg file's).
 std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections);
 
-// The layers of burn.gpkg. The lines are made from the record as they are
-// written, so the record must outlive the layers.
-std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record);
+// Waits until the check of a section (0-based) is complete, or throws when
+// it never will be.
+using SectionAwait = std::function<void(std::size_t)>;
 
-// The file's text in pieces, the header and then a piece per section,
-// formatted on `threads` threads.
-std::vector<std::string> conditionedSectionsCsv(const BurnRecord& record, unsigned threads);
+// The layers of burn.gpkg. The lines are made from the record as they are
+// written, so the record must outlive the layers; a section's features are
+// made once `await`, if given, has returned for it.
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record,
+                                         const SectionAwait& await = nullptr);
+
+// The first line of conditioned_sections.csv.
+extern const char* const ConditionedSectionsHeader;
+
+// The rows of section s (0-based) of conditioned_sections.csv, chainages
+// those of thalwegChainages.
+std::string conditionedSectionRows(const BurnRecord& record, const std::vector<double>& chainages,
+                                   std::size_t s);
 
 }  // namespace trelvane::burn

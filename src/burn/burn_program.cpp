@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -36,6 +37,7 @@
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
+#include "parallel/ordered_hand_over.h"
 #include "parallel/worker_pool.h"
 #include "report/report_crs.h"
 #include "textio/same_file.h"
@@ -247,26 +249,41 @@ unsigned samplingLanes(unsigned threads) {
     return std::clamp((threads + 1) / 3, 1u, SamplingThreads);
 }
 
+// Called on the worker that completed the checks of sections first ..
+// last - 1 (0-based), once for each section.
+using SectionsChecked = std::function<void(std::size_t first, std::size_t last)>;
+
 // The burned levels at every section's DEM points and the offsets after the
-// burn. Each lane samples its share of the sections in order, consecutive
-// sections sharing blocks, and hands each run of them on to the other
-// workers for its offsets once it is sampled. A failure is the one that the
-// plain loop, all sampling first, meets first.
-std::vector<SectionCheck> checkSections(RunSections& run, const BurnPlan& plan,
-                                        const PlanGrid& grid, const std::string& raster) {
-    std::vector<SectionCheck> checks(run.sections.size());
+// burn, into checks, one per section. The sections go in runs of
+// consecutive ones, which share blocks; each lane samples every lanes-th
+// run, and hands each on to the other workers, which make the levels of its
+// samples and its offsets, so that the runs are checked in about their
+// order. A failure is
+// the one that the plain loop, all sampling first, meets first.
+void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
+                   const std::string& raster, std::vector<SectionCheck>& checks,
+                   const SectionsChecked& checked) {
     const unsigned threads = run.threads.count;
     const unsigned lanes = samplingLanes(threads);
     const std::size_t runs = std::min<std::size_t>(checks.size(), 8 * threads);
     auto firstOf = [&](std::size_t r) { return r * checks.size() / runs; };
     std::vector<std::exception_ptr> samplingFailures(runs);
     std::vector<std::exception_ptr> offsetFailures(runs);
+    std::vector<char> handedOn(runs, 0);
+    std::vector<std::vector<gis::Sample>> samples(checks.size());
     WorkerSamplers samplers(raster, lanes);
     {
         WorkerPool pool(threads > 1 ? threads : 0, "burn-check");
         auto offsetsOf = [&](std::size_t r) {
             try {
-                checkKeptOffsets(run.sections, checks, firstOf(r), firstOf(r + 1));
+                for (std::size_t s = firstOf(r); s < firstOf(r + 1); ++s) {
+                    checks[s] = checkOfSamples(run.sections[s], plan.frames[s], grid, samples[s]);
+                    std::vector<gis::Sample>().swap(samples[s]);
+                }
+                if (checkKeptOffsets(run.sections, checks, firstOf(r), firstOf(r + 1))) {
+                    checked(firstOf(r), firstOf(r + 1));
+                    handedOn[r] = 1;
+                }
             } catch (...) {
                 offsetFailures[r] = std::current_exception();
             }
@@ -274,11 +291,8 @@ std::vector<SectionCheck> checkSections(RunSections& run, const BurnPlan& plan,
         auto sampleRun = [&](std::size_t r, unsigned lane) {
             try {
                 gis::RasterSampler& sampler = samplers.of(lane);
-                Sampling sample = [&](std::span<const gis::PlanPoint> points) {
-                    return sampler.sample(points);
-                };
                 for (std::size_t s = firstOf(r); s < firstOf(r + 1); ++s) {
-                    checks[s] = sampleSection(run.sections[s], plan.frames[s], grid, sample);
+                    samples[s] = sampleDemPoints(run.sections[s], sampler);
                 }
                 return true;
             } catch (...) {
@@ -288,7 +302,7 @@ std::vector<SectionCheck> checkSections(RunSections& run, const BurnPlan& plan,
         };
         for (unsigned lane = 0; lane < lanes; ++lane) {
             pool.submit([&, lane] {
-                for (std::size_t r = lane * runs / lanes; r < (lane + 1) * runs / lanes; ++r) {
+                for (std::size_t r = lane; r < runs; r += lanes) {
                     if (sampleRun(r, lane)) pool.submit([&offsetsOf, r] { offsetsOf(r); });
                 }
             });
@@ -306,10 +320,9 @@ std::vector<SectionCheck> checkSections(RunSections& run, const BurnPlan& plan,
     } catch (const RunFolderError& error) {
         throw GisError(error.message);
     }
-    // The kept profiles were let go on the threads that made them: their
-    // memory goes back to the system before the outputs are built.
-    malloc_trim(0);
-    return checks;
+    for (std::size_t r = 0; r < runs; ++r) {
+        if (!handedOn[r]) checked(firstOf(r), firstOf(r + 1));
+    }
 }
 
 // The pieces one after the other, so that a large text need not be joined.
@@ -337,9 +350,9 @@ std::string sqliteReason(const std::string& message) {
 
 // The two layers of section lines hold every DEM point twice, 24 bytes
 // each: large pages pay from some tens of megabytes.
-bool manyLongLines(const BurnRecord& record) {
+bool manyLongLines(const std::vector<SectionInput>& sections) {
     std::size_t points = 0;
-    for (const SectionCheck& check : record.checks) points += check.burned.size();
+    for (const SectionInput& section : sections) points += section.dem.size();
     return points * 2 * 24 >= std::size_t{16} << 20;
 }
 
@@ -350,29 +363,59 @@ struct VectorOutputs {
     const std::string& crsWkt;
 };
 
-// burn.gpkg is one thread's work in GDAL: it is written on a worker of its
-// own while the other threads make and write the CSV. A failure of the
-// GeoPackage is the one reported, as when it was written first.
-void writeVectorOutputs(const BurnRecord& record, const VectorOutputs& out, unsigned threads) {
+// The check came to no end: what the writer of burn.gpkg stops on.
+struct CheckGivenUp {};
+
+// The check, and burn.gpkg and the CSV from it. burn.gpkg is one thread's
+// work in GDAL: it is written on a worker of its own, which takes each
+// section's rows as the check completes them, while the workers of the
+// check format the CSV's rows. A failure of the check is the one reported,
+// then one of the GeoPackage, as when they came one after the other.
+void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
+                          std::vector<SectionCheck>& checks, const std::string& raster,
+                          const VectorOutputs& out, gis::ProgressLines& progress) {
+    const unsigned threads = run.threads.count;
+    std::vector<double> chainages = thalwegChainages(run.sections);
+    std::vector<std::string> csv(checks.size() + 1);
+    csv[0] = ConditionedSectionsHeader;
     std::exception_ptr gpkgFailure;
-    std::exception_ptr csvFailure;
-    {
-        WorkerPool writer(threads > 1 ? 1 : 0, "burn-gpkg");
-        writer.submit([&] {
-            try {
-                gis::writeGeoPackage(out.gpkgTemporary, burnLayers(record), out.crsWkt,
-                                     burnLayerStyles(), manyLongLines(record));
-            } catch (...) {
-                gpkgFailure = std::current_exception();
-            }
-        });
+    WorkerPool writer(threads > 1 ? 1 : 0, "burn-gpkg");
+    OrderedHandOver checked(checks.size());
+    auto writeGpkg = [&] {
         try {
-            writeText(out.csvTemporary, conditionedSectionsCsv(record, std::max(threads, 2u) - 1));
+            SectionAwait await = [&checked](std::size_t s) {
+                if (!checked.waitFor(s)) throw CheckGivenUp{};
+            };
+            gis::writeGeoPackage(out.gpkgTemporary, burnLayers(record, await), out.crsWkt,
+                                 burnLayerStyles(), manyLongLines(run.sections));
         } catch (...) {
-            csvFailure = std::current_exception();
+            gpkgFailure = std::current_exception();
         }
+    };
+    const bool alongside = writer.workers() > 0;
+    if (alongside) writer.submit(writeGpkg);
+    try {
+        checkSections(run, record.plan, record.grid, raster, checks,
+                      [&](std::size_t first, std::size_t last) {
+                          for (std::size_t s = first; s < last; ++s) {
+                              csv[s + 1] = conditionedSectionRows(record, chainages, s);
+                          }
+                          checked.markReady(first, last);
+                      });
+    } catch (...) {
+        checked.giveUp();
         writer.waitForJobs();
+        throw;
     }
+    progress.stage("writing burn.gpkg", 95, 100);
+    if (!alongside) writeGpkg();
+    std::exception_ptr csvFailure;
+    try {
+        writeText(out.csvTemporary, csv);
+    } catch (...) {
+        csvFailure = std::current_exception();
+    }
+    writer.waitForJobs();
     if (gpkgFailure) {
         try {
             std::rethrow_exception(gpkgFailure);
@@ -599,12 +642,11 @@ void burn(const BurnOptions& options) {
     malloc_trim(0);
     outlinePairs(plan);
     progress.stage("checking the burned sections", 85, 95);
-    std::vector<SectionCheck> checks = checkSections(run, plan, grid, request.output);
-    progress.stage("writing burn.gpkg", 95, 100);
+    std::vector<SectionCheck> checks(run.sections.size());
     BurnRecord record{run.sections, plan, checks, grid,
                       options.mode == BurnMode::survey ? "survey" : "slot"};
-    writeVectorOutputs(record, {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt},
-                       run.threads.count);
+    checkAndWriteOutputs(run, record, checks, request.output,
+                         {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt}, progress);
     writeText(styleTemporary, {burnedDemStyle()});
     if (!paths.depth.empty()) writeText(depthStyleTemporary, {depthRasterStyle()});
     temporaries.commit();

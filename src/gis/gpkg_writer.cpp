@@ -10,11 +10,13 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
@@ -127,8 +129,8 @@ void writeFeature(const std::string& file, OGRLayer& out, const VectorLayer& lay
         raiseGdalError(file, "cannot write a feature of layer " + layer.name);
 }
 
-void writeLayer(const std::string& file, GDALDataset& dataset, const VectorLayer& layer,
-                OGRSpatialReference* crs) {
+OGRLayer& createLayer(const std::string& file, GDALDataset& dataset, const VectorLayer& layer,
+                      OGRSpatialReference* crs) {
     OGRLayer* out = dataset.CreateLayer(layer.name.c_str(), crs, geometryType(layer.geometry));
     if (out == nullptr) raiseGdalError(file, "cannot create layer " + layer.name);
     for (const AttributeField& field : layer.fields) {
@@ -136,12 +138,28 @@ void writeLayer(const std::string& file, GDALDataset& dataset, const VectorLayer
         if (out->CreateField(&definition) != OGRERR_NONE)
             raiseGdalError(file, "cannot create field " + field.name + " of layer " + layer.name);
     }
-    // One transaction per layer: SQLite would otherwise commit every feature.
+    return *out;
+}
+
+// Layers written beside each other, feature i of each in turn, in one
+// transaction: SQLite would otherwise commit every feature.
+void writeLayers(const std::string& file, GDALDataset& dataset, std::span<const VectorLayer> layers,
+                 OGRSpatialReference* crs) {
+    std::vector<OGRLayer*> outs;
+    std::size_t features = 0;
+    for (const VectorLayer& layer : layers) {
+        outs.push_back(&createLayer(file, dataset, layer, crs));
+        features = std::max(features, layer.featureCount);
+    }
     if (dataset.StartTransaction() != OGRERR_NONE)
-        raiseGdalError(file, "cannot start writing layer " + layer.name);
-    for (std::size_t i = 0; i < layer.featureCount; ++i) writeFeature(file, *out, layer, i);
+        raiseGdalError(file, "cannot start writing layer " + layers.front().name);
+    for (std::size_t i = 0; i < features; ++i) {
+        for (std::size_t k = 0; k < layers.size(); ++k) {
+            if (i < layers[k].featureCount) writeFeature(file, *outs[k], layers[k], i);
+        }
+    }
     if (dataset.CommitTransaction() != OGRERR_NONE)
-        raiseGdalError(file, "cannot finish layer " + layer.name);
+        raiseGdalError(file, "cannot finish layer " + layers.back().name);
 }
 
 void addStyleField(const std::string& file, OGRLayer& styles, const char* name, OGRFieldType type,
@@ -234,7 +252,12 @@ void writeDataset(const std::string& file, const std::string& temporaryPath,
     GDALDatasetUniquePtr dataset(
         driver->Create(temporaryPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) raiseGdalError(file, "cannot create the GeoPackage");
-    for (const VectorLayer& layer : layers) writeLayer(file, *dataset, layer, crs);
+    for (std::size_t first = 0; first < layers.size();) {
+        std::size_t last = first + 1;
+        while (last < layers.size() && layers[last].besidePrevious) ++last;
+        writeLayers(file, *dataset, std::span(layers).subspan(first, last - first), crs);
+        first = last;
+    }
     writeStyles(file, *dataset, styles);
     CPLErrorReset();
     dataset.reset();

@@ -52,6 +52,10 @@ struct VectorLayer {
     // Feature i of 0..featureCount-1, made as it is written, so that a layer
     // of long lines is never held whole.
     std::function<VectorFeature(std::size_t)> feature;
+    // Written beside the layer before it, feature i of this one after
+    // feature i of that one: for layers made from the same records, which
+    // come in their order.
+    bool besidePrevious = false;
 };
 
 // A QGIS style (QML) of one layer, stored in the GeoPackage's layer_styles
@@ -77,6 +81,9 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 // the wrong number of values or a geometry of the wrong number of vertices is
 // such a failure. The styles, one row each in layer_styles, follow the
 // layers; a style of a layer that is not written is such a failure too.
+//
+// Layers written beside each other share one transaction; each is
+// created before the features of any.
 //
 // largePages puts the file on SQLite pages of 64 KB instead of its default:
 // for layers of many long lines, whose rows then mostly fit in one page

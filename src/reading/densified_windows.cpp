@@ -80,6 +80,7 @@ bool DensifiedWindows::open(const std::string& path) {
     if (lineEnd == header.begin() + static_cast<std::ptrdiff_t>(got)) return false;
     if (std::find(header.begin(), lineEnd, CtrlZ) != lineEnd) return false;
     offset_ = (lineEnd - header.begin()) + 1;
+    lines_ = 1;
     atEnd_ = offset_ >= size_;
     return true;
 }
@@ -104,6 +105,7 @@ std::size_t DensifiedWindows::planWindow() {
 void DensifiedWindows::readPiece(std::size_t i) {
     Piece& piece = *pieces_[i];
     piece.usual = true;
+    piece.records = 0;
     piece.points.clear();
     piece.runs.clear();
     off_t from = i == 0 ? piece.nominalFrom : piece.nominalFrom - 1;
@@ -122,6 +124,7 @@ void DensifiedWindows::readPiece(std::size_t i) {
         }
         p = static_cast<std::size_t>(lineFeed - bytes) + 1;
     }
+    const std::size_t first = p;
     auto limit = static_cast<std::size_t>(piece.nominalTo - from);
     piece.points.reserve((limit - std::min(limit, p)) / MinPlainLineBytes + 1);
     NumberLineLayout layout;
@@ -137,6 +140,7 @@ void DensifiedWindows::readPiece(std::size_t i) {
             return;
         }
         p += taken;
+        ++piece.records;
         if (section == 0) continue;
         piece.points.push_back(ProfilePoint{v[0], v[1], v[2], v[3]});
         if (piece.runs.empty() || piece.runs.back().section != section)
@@ -148,6 +152,13 @@ void DensifiedWindows::readPiece(std::size_t i) {
             run.minZ = v[3];
             run.thalweg = Thalweg{v[3], v[0], v[1]};
         }
+    }
+    // A record whose fields stand on several lines is read as the loading
+    // reads it, but it is unusual here: the count of the file's lines (see
+    // lines()) holds one line feed per record.
+    if (lineFeedsIn(bytes + first, bytes + p) != piece.records) {
+        piece.usual = false;
+        return;
     }
     piece.end = from + static_cast<off_t>(p);
 }
@@ -188,6 +199,7 @@ bool DensifiedWindows::assemble() {
         for (SectionRun& run : piece.runs)
             if (!addRun(run)) return false;
         offset_ = piece.end;
+        lines_ += piece.records;
     }
     if (offset_ >= size_) {
         atEnd_ = true;

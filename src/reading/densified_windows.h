@@ -12,10 +12,9 @@
 // Whatever a window cannot read as the loading would is unusual, and the
 // caller reads the file into the full store instead: a header without a line
 // end in its first 64 KiB or with a Ctrl-Z in it, a line that is not plain (or
-// has no line end), a Ctrl-Z, a section number outside 0..MaxSections, a
-// section that comes again after another one or after a lower one, or one of
-// more than MaxPointsPerSection points. The errors of such files are the
-// loading's too.
+// has no line end), a record on more than one line, a Ctrl-Z, a section number outside
+// 0..MaxSections, a section that comes again after another one or after a lower one, or one of more
+// than MaxPointsPerSection points. The errors of such files are the loading's too.
 #pragma once
 
 #include <sys/types.h>
@@ -84,6 +83,9 @@ class DensifiedWindows {
     bool complete(int32_t s) const { return atEnd_ || (!firstRecord_ && s > openSection_); }
     // The section whose records are being read, before the end.
     int32_t openSection() const { return openSection_; }
+    // The lines assembled so far, the header line included: at the end, the
+    // file's line count.
+    int64_t lines() const { return lines_; }
     // The complete section s with its points in file order, its pointCount
     // and its levels set as loading it sets them (see updateLevels in
     // store/profile_store.h); nullptr when the file holds none. The caller
@@ -105,7 +107,8 @@ class DensifiedWindows {
     struct Piece {
         off_t nominalFrom = 0;
         off_t nominalTo = 0;
-        off_t end = 0;  // where its last record ends
+        off_t end = 0;        // where its last record ends
+        int64_t records = 0;  // also those of section 0
         bool usual = true;
         std::vector<char> bytes;
         std::vector<ProfilePoint> points;
@@ -125,6 +128,7 @@ class DensifiedWindows {
     bool firstRecord_ = true;
     int32_t sectionCount_ = 0;
     int32_t openSection_ = 0;
+    int64_t lines_ = 0;
     SectionProfile* open_ = nullptr;
     std::vector<std::unique_ptr<Piece>> pieces_;
     std::size_t pieceCount_ = 0;

@@ -1,7 +1,9 @@
 #include "reading/file_bytes.h"
 
+#include <emmintrin.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace trelvane {
@@ -15,6 +17,26 @@ std::size_t readAt(int fd, off_t at, std::size_t n, char* out) {
         got += static_cast<std::size_t>(r);
     }
     return got;
+}
+
+// Sixteen bytes at a time: each block's line feeds added up in byte lanes,
+// at most 255 blocks before the lanes are summed.
+int64_t lineFeedsIn(const char* at, const char* end) {
+    constexpr std::size_t Block = 16;
+    constexpr std::size_t MaxBlocksPerSum = 255;
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    int64_t lines = 0;
+    while (static_cast<std::size_t>(end - at) >= Block) {
+        std::size_t blocks = std::min(static_cast<std::size_t>(end - at) / Block, MaxBlocksPerSum);
+        __m128i counts = _mm_setzero_si128();
+        for (std::size_t b = 0; b < blocks; ++b, at += Block) {
+            __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, lineFeed));
+        }
+        __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+    return lines + std::count(at, end, '\n');
 }
 
 }  // namespace trelvane

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "offset/section_walk.h"
@@ -27,16 +28,6 @@ struct LineCount {
     int64_t lines = 0;
     bool endsAtLineEnd = true;  // also for an empty file
 };
-
-int64_t lineFeedsIn(const char* at, const char* end) {
-    int64_t lines = 0;
-    while ((at = static_cast<const char*>(
-                std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr) {
-        ++lines;
-        ++at;
-    }
-    return lines;
-}
 
 // A densified file at capacity is about a gigabyte: a regular file is counted
 // in pieces on the run's threads.
@@ -190,8 +181,10 @@ std::optional<int64_t> modified(const std::string& path) {
 }
 
 std::optional<std::string> densifiedMismatch(const std::string& densified, const std::string& input,
-                                             const RunThreads& threads) {
-    std::optional<LineCount> lines = countLines(densified, threads.count);
+                                             const RunThreads& threads,
+                                             std::optional<int64_t> countedLines) {
+    std::optional<LineCount> lines =
+        countedLines ? LineCount{*countedLines, true} : countLines(densified, threads.count);
     if (!lines) return std::nullopt;
     if (!lines->endsAtLineEnd) return densified + " ends inside a record" + RunAgain;
     if (lines->lines == 0) return densified + " is empty" + RunAgain;
@@ -264,11 +257,18 @@ std::optional<int64_t> densifiedRecordCount(const std::string& path, const RunTh
     return records;
 }
 
-std::optional<std::string> unfinishedRun(const RunFiles& files, const RunThreads& threads) {
+std::optional<std::string> unfinishedRun(const RunFiles& files, const RunThreads& threads,
+                                         const std::optional<DensifiedLineCounts>& counted) {
     using enum RunFile;
-    for (auto [densified, input] :
-         {std::pair{surveyedDensified, surveyedInput}, std::pair{demDensified, demInput}}) {
-        if (auto reason = densifiedMismatch(files[densified], files[input], threads)) {
+    std::optional<int64_t> surveyedLines, demLines;
+    if (counted) {
+        surveyedLines = counted->surveyed;
+        demLines = counted->dem;
+    }
+    for (auto [densified, input, lines] :
+         {std::tuple{surveyedDensified, surveyedInput, surveyedLines},
+          std::tuple{demDensified, demInput, demLines}}) {
+        if (auto reason = densifiedMismatch(files[densified], files[input], threads, lines)) {
             return reason;
         }
     }

@@ -29,9 +29,19 @@
 
 namespace trelvane {
 
+// The line counts of both densified files, as a reading that took every
+// line of them, each with its line end, has counted them.
+struct DensifiedLineCounts {
+    int64_t surveyed;
+    int64_t dem;
+};
+
 // Why the folder's files are not those of a finished run; none when they
-// are. The files are counted on the run's threads.
-std::optional<std::string> unfinishedRun(const RunFiles& files, const RunThreads& threads);
+// are. The densified files are counted on the run's threads, unless their
+// counts are given.
+std::optional<std::string> unfinishedRun(
+    const RunFiles& files, const RunThreads& threads,
+    const std::optional<DensifiedLineCounts>& counted = std::nullopt);
 
 // The records that the densifier writes for the point file at path; none
 // when the file is not there. RunError when the run's reader cannot read it

@@ -94,6 +94,9 @@ class WindowedReading {
         }
     }
 
+    // The line counts of both files, once read() has read them to their ends.
+    DensifiedLineCounts lineCounts() const { return {surveyed_.lines(), dem_.lines()}; }
+
   private:
     struct Taken {
         SectionProfile* surveyed = nullptr;
@@ -286,6 +289,12 @@ class WindowedReading {
     WorkerPool workers_;  // last: its workers stop before what they read goes
 };
 
+void refuseUnfinishedRun(const RunFolder& folder,
+                         const std::optional<DensifiedLineCounts>& counted) {
+    if (std::optional<std::string> reason = unfinishedRun(folder.files, folder.threads, counted))
+        throw RunFolderError{*reason};
+}
+
 }  // namespace
 
 void visitRunStore(const RunStore& store, const SectionVisitor& visitor) {
@@ -304,14 +313,11 @@ RunFolder openRunFolder() {
     attempt(std::string("cannot read the run configuration ") + RunConfigFileName +
                 " in the working directory",
             [&] { readRunConfig(config); });
-    RunFolder folder{config, RunFiles(config), readRunThreads()};
-    if (std::optional<std::string> reason = unfinishedRun(folder.files, folder.threads)) {
-        throw RunFolderError{*reason};
-    }
-    return folder;
+    return RunFolder{config, RunFiles(config), readRunThreads()};
 }
 
 RunStore readRunStore(const RunFolder& folder) {
+    refuseUnfinishedRun(folder, std::nullopt);
     RunStore store{allocateZeroFilled<ProfileSet>(), allocateZeroFilled<ProfileSet>(),
                    allocateZeroFilled<SectionResults>(), allocateZeroFilled<WetStationTables>()};
     loadDensified(folder.files[RunFile::surveyedDensified], store.surveyedSet, true,
@@ -327,7 +333,10 @@ RunStore readRunStore(const RunFolder& folder) {
 void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads threads) {
     {
         WindowedReading windows(visitor, folder.threads, threads);
-        if (windows.read(folder)) return;
+        if (windows.read(folder)) {
+            refuseUnfinishedRun(folder, windows.lineCounts());
+            return;
+        }
     }
     // Read as the run reads it, with its errors; the visits start over.
     visitRunStore(readRunStore(folder), visitor);

@@ -43,9 +43,12 @@ struct RunFolder {
     RunThreads threads;  // what the reading shares out, as the run does
 };
 
-// Reads Trelvane.txt in the working directory and the thread settings, and
-// refuses a folder whose files are not those of a finished run (see
-// run_completeness.h).
+// Reads Trelvane.txt in the working directory and the thread settings. The
+// reading below refuses a folder whose files are not those of a finished run
+// (see run_completeness.h) before it ends or reads in another way: a reading
+// that takes every line of the densified files counts them itself, so the
+// files are not read an extra time for the check. Only its visits come
+// before the refusal.
 RunFolder openRunFolder();
 
 struct SectionCounts {

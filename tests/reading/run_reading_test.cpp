@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "reading/run_completeness.h"
 #include "support/program_run.h"
 
 namespace trelvane {
@@ -174,6 +175,16 @@ std::vector<std::string> joined(const std::vector<std::vector<std::string>>& par
     return all;
 }
 
+// The record at `index` with a line end between its second and third field,
+// which the run's reader reads past as any blank.
+std::vector<std::string> onTwoLines(std::vector<std::string> lines, std::size_t index) {
+    std::string& line = lines[index];
+    std::size_t secondField =
+        line.find_first_not_of(' ', line.find(' ', line.find_first_not_of(' ')));
+    line[line.find(' ', secondField)] = '\n';
+    return lines;
+}
+
 struct UnusualCase {
     const char* name;
     std::vector<std::string> surveyed;
@@ -209,6 +220,8 @@ std::vector<UnusualCase> unusualCases() {
         {"CtrlZAfterTheRecords", joined({channel(3, 30, 1.0), channel(1, 21, 0.5)}), dem,
          "\x1a\r\n"},
         {"MorePointsThanASectionHolds", joined({channel(1, 10001, 0.5)}), dem, ""},
+        {"ARecordOnTwoLines", onTwoLines(joined({channel(3, 30, 1.0), channel(1, 21, 0.5)}), 17),
+         dem, ""},
     };
 }
 
@@ -274,6 +287,47 @@ SectionVisitor recorder(AllSeen& all) {
         all.order.push_back(s.section);
     };
     return v;
+}
+
+// The reading counts the densified files' lines as it reads them, for the
+// check that the run finished: it refuses what that check refuses, with its
+// message, also where a record stands on two lines and so the line count is
+// not the record count.
+TEST(RunReadingTest, RefusesAnUnfinishedRunAsTheCheckDoes) {
+    const std::string surveyedLine = "  3     0.000     0.000     0.000     1.000";
+    const std::string splitLine = "  3     0.000\n    0.000     0.000     1.000";
+    const std::string lastLine = "  1     0.000     0.000     0.000     1.000";
+    struct Case {
+        const char* name;
+        std::vector<std::string> surveyed;
+        bool finished;
+    } cases[] = {
+        {"as the input gives", {surveyedLine, lastLine}, true},
+        {"a record short", {lastLine}, false},
+        {"a record on two lines", {splitLine, lastLine}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        folder.write("Trelvane.txt", runConfig("", "out/", "s.txt", "d.txt"));
+        // One point in each of sections 3 and 1: a densified record each.
+        folder.write("s.txt", "h\n3 0 0 0 1\n1 0 0 0 1\n");
+        folder.write("out/SURVEYED_interpolated.out", densified(c.surveyed));
+        folder.write("out/DEM_interpolated.out", densified(channel(1, 5, 0.5)));
+        InFolder in(folder);
+        RunFolder run = openRunFolder();
+        std::optional<std::string> reason = unfinishedRun(run.files, run.threads);
+        ASSERT_EQ(!c.finished, reason.has_value());
+        for (VisitThreads threads : {VisitThreads::one, VisitThreads::run}) {
+            AllSeen got;
+            try {
+                visitSections(run, recorder(got), threads);
+                EXPECT_TRUE(c.finished);
+            } catch (const RunFolderError& error) {
+                EXPECT_EQ(reason.value_or(""), error.message);
+            }
+        }
+    }
 }
 
 // Sets environment variables for the length of a test.
