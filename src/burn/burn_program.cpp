@@ -256,8 +256,9 @@ using SectionsChecked = std::function<void(std::size_t first, std::size_t last)>
 // The burned levels at every section's DEM points and the offsets after the
 // burn, into checks, one per section. The sections go in runs of
 // consecutive ones, which share blocks; each lane samples every lanes-th
-// run, and hands each on to the other workers for its offsets once it is
-// sampled, so that the runs are checked in about their order. A failure is
+// run, and hands each on to the other workers, which make the levels of its
+// samples and its offsets, so that the runs are checked in about their
+// order. A failure is
 // the one that the plain loop, all sampling first, meets first.
 void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
                    const std::string& raster, std::vector<SectionCheck>& checks,
@@ -269,11 +270,16 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
     std::vector<std::exception_ptr> samplingFailures(runs);
     std::vector<std::exception_ptr> offsetFailures(runs);
     std::vector<char> handedOn(runs, 0);
+    std::vector<std::vector<gis::Sample>> samples(checks.size());
     WorkerSamplers samplers(raster, lanes);
     {
         WorkerPool pool(threads > 1 ? threads : 0, "burn-check");
         auto offsetsOf = [&](std::size_t r) {
             try {
+                for (std::size_t s = firstOf(r); s < firstOf(r + 1); ++s) {
+                    checks[s] = checkOfSamples(run.sections[s], plan.frames[s], grid, samples[s]);
+                    std::vector<gis::Sample>().swap(samples[s]);
+                }
                 if (checkKeptOffsets(run.sections, checks, firstOf(r), firstOf(r + 1))) {
                     checked(firstOf(r), firstOf(r + 1));
                     handedOn[r] = 1;
@@ -285,11 +291,8 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
         auto sampleRun = [&](std::size_t r, unsigned lane) {
             try {
                 gis::RasterSampler& sampler = samplers.of(lane);
-                Sampling sample = [&](std::span<const gis::PlanPoint> points) {
-                    return sampler.sample(points);
-                };
                 for (std::size_t s = firstOf(r); s < firstOf(r + 1); ++s) {
-                    checks[s] = sampleSection(run.sections[s], plan.frames[s], grid, sample);
+                    samples[s] = sampleDemPoints(run.sections[s], sampler);
                 }
                 return true;
             } catch (...) {

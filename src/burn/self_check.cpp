@@ -155,14 +155,17 @@ double allowedResidual(double offsetBefore) {
     return std::fmax(0.02, 0.05 * offsetBefore);
 }
 
-SectionCheck sampleSection(const SectionInput& section, const SectionFrame& frame,
-                           const PlanGrid& grid, const Sampling& sample) {
+std::vector<gis::Sample> sampleDemPoints(const SectionInput& section, gis::RasterSampler& sampler) {
+    std::vector<gis::PlanPoint> plan;
+    for (const ProfilePoint& p : section.dem) plan.push_back({p.x, p.y});
+    return sampler.sample(plan);
+}
+
+SectionCheck checkOfSamples(const SectionInput& section, const SectionFrame& frame,
+                            const PlanGrid& grid, const std::vector<gis::Sample>& samples) {
     SectionCheck check;
     check.number = section.number;
     check.offsetBefore = section.usedOffset;
-    std::vector<gis::PlanPoint> plan;
-    for (const ProfilePoint& p : section.dem) plan.push_back({p.x, p.y});
-    std::vector<gis::Sample> samples = sample(plan);
     double sumOfSquares = 0;
     int segment = -1;
     for (std::size_t i = 0; i < section.dem.size(); ++i) {

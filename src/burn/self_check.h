@@ -19,9 +19,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "burn/run_sections.h"
@@ -59,12 +57,13 @@ std::vector<double> densifiedLevels(const std::vector<double>& levels);
 // The largest residual a section may keep.
 double allowedResidual(double offsetBefore);
 
-using Sampling = std::function<std::vector<gis::Sample>(std::span<const gis::PlanPoint>)>;
+// The burned raster at the section's DEM points, in their order.
+std::vector<gis::Sample> sampleDemPoints(const SectionInput& section, gis::RasterSampler& sampler);
 
-// The burned levels at the section's DEM points and the RMS under the water;
-// the offsets come after, from checkOffsets.
-SectionCheck sampleSection(const SectionInput& section, const SectionFrame& frame,
-                           const PlanGrid& grid, const Sampling& sample);
+// The section's burned levels, rounded, from those samples, and the RMS
+// under the water; the offsets come after, from checkOffsets.
+SectionCheck checkOfSamples(const SectionInput& section, const SectionFrame& frame,
+                            const PlanGrid& grid, const std::vector<gis::Sample>& samples);
 
 // Every section's offset after the burn, on `threads` threads: each DEM
 // profile's levels replaced by the densified burned ones, the densified
