@@ -250,7 +250,7 @@ struct BeyondHints {
 };
 
 void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
-              const BlockBefore& before, CellBlock& block, StripEffect& effect,
+              const BlockBefore& before, CellBlock& block, StripEffect& stripEffect,
               BeyondHints& hints) {
     const PixelPoint corners[4] = {strip.a[i].at, strip.a[i + 1].at, strip.b[i + 1].at,
                                    strip.b[i].at};
@@ -271,6 +271,10 @@ void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
     // towards that pair's (see block_burn.h).
     const SectionEdge lowerEdge(strip.before, false, strip.a[i], strip.a[i + 1], hints.lower);
     const SectionEdge upperEdge(strip.after, true, strip.b[i], strip.b[i + 1], hints.upper);
+    // Summed cell by cell as before, in a copy that the writes to the
+    // block's cells cannot alias, so that it stays in registers.
+    StripEffect effect = stripEffect;
+    const bool survey = rules.mode == BurnMode::survey;
     for (int row = row0; row <= row1; ++row) {
         double line = row + 0.5;
         Interval stretch{};
@@ -279,23 +283,34 @@ void burnQuad(const PairStrip& strip, std::size_t i, const BurnRules& rules,
         int column1 = std::min(block.column0 + block.width - 1,
                                static_cast<int>(std::floor(stretch.to - 0.5)));
         for (int column = column0; column <= column1; ++column) {
+            std::size_t index =
+                static_cast<std::size_t>(row - block.row0) * static_cast<std::size_t>(block.width) +
+                static_cast<std::size_t>(column - block.column0);
+            const bool valid = before.valid[index] != 0;
+            // Cells that no level of this strip can change are not located:
+            // nodata that stays so, and in survey mode a cell at or below
+            // the lowest level the strip gives.
+            if (!valid && !rules.fillNoData) continue;
+            if (valid && survey && before.levels[index] <= strip.lowestSurveyed) continue;
             double t, v;
             PixelPoint centre{column + 0.5, line};
             if (!invertBilinear(corners[0], corners[1], corners[2], corners[3], centre, t, v)) {
                 continue;
             }
-            double levelA = z.a0 + t * (z.a1 - z.a0);
-            double levelB = z.b0 + t * (z.b1 - z.b0);
-            double blend = (1 - v) * levelA + v * levelB;
-            double level = blend + lowerEdge.towardsBeyond(t, centre, blend) +
-                           upperEdge.towardsBeyond(t, centre, blend);
-            level = std::max(level, strip.lowestSurveyed);
-            std::size_t index =
-                static_cast<std::size_t>(row - block.row0) * static_cast<std::size_t>(block.width) +
-                static_cast<std::size_t>(column - block.column0);
+            // A valid cell in slot mode takes no survey level.
+            double level = 0;
+            if (survey || !valid) {
+                double levelA = z.a0 + t * (z.a1 - z.a0);
+                double levelB = z.b0 + t * (z.b1 - z.b0);
+                double blend = (1 - v) * levelA + v * levelB;
+                level = blend + lowerEdge.towardsBeyond(t, centre, blend) +
+                        upperEdge.towardsBeyond(t, centre, blend);
+                level = std::max(level, strip.lowestSurveyed);
+            }
             applyCell(strip, rules, level, v, before, block, index, effect);
         }
     }
+    stripEffect = effect;
 }
 
 bool meetsBlock(const PairStrip& strip, const CellBlock& block) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "reading/densified_line.h"
 #include "reading/file_bytes.h"
 #include "textio/number_line.h"
 #include "textio/text_file.h"
@@ -127,14 +128,12 @@ void DensifiedWindows::readPiece(std::size_t i) {
     const std::size_t first = p;
     auto limit = static_cast<std::size_t>(piece.nominalTo - from);
     piece.points.reserve((limit - std::min(limit, p)) / MinPlainLineBytes + 1);
-    NumberLineLayout layout;
+    DensifiedLineReader reader;
     int32_t section = 0;
     std::array<double, 4> v{};
     while (p < limit && from + static_cast<off_t>(p) < size_) {
         std::size_t taken =
-            bytes[p] == CtrlZ
-                ? 0
-                : readPlainNumberLine(bytes + p, piece.bytes.size() - p, layout, section, v);
+            bytes[p] == CtrlZ ? 0 : reader.read(bytes + p, piece.bytes.size() - p, section, v);
         if (taken == 0 || p + taken > got || section < 0 || section > MaxSections) {
             piece.usual = false;
             return;
