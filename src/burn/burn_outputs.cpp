@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "offset/section_result.h"
+#include "offset/section_walk.h"
 #include "textio/csv_field.h"
 #include "textio/number_conversion.h"
 
@@ -32,6 +33,7 @@ std::string fixed3(double value) {
 
 VectorFeature pairFeature(const PairReport& pair, const BurnRecord& record) {
     VectorFeature f;
+    f.vertices.reserve(pair.outline.size());
     for (const LocalPoint& p : pair.outline) {
         std::array<double, 2> plan = record.grid.toPlan(p);
         f.vertices.push_back({plan[0], plan[1], 0});
@@ -90,9 +92,13 @@ std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections) 
     return chainages;
 }
 
-std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, const SectionAwait& await) {
-    std::vector<VectorFeature> pairs;
-    for (const PairReport& pair : record.plan.pairs) pairs.push_back(pairFeature(pair, record));
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, unsigned threads,
+                                         const SectionAwait& await) {
+    std::vector<VectorFeature> pairs(record.plan.pairs.size());
+    SectionWalk(static_cast<int32_t>(pairs.size()), threads).run([&](int32_t k, unsigned) {
+        auto i = static_cast<std::size_t>(k - 1);
+        pairs[i] = pairFeature(record.plan.pairs[i], record);
+    });
     auto chainages = std::make_shared<const std::vector<double>>(thalwegChainages(record.sections));
     auto line = [&record, chainages, await](std::size_t s) {
         if (await) await(s);

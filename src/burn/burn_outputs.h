@@ -49,10 +49,11 @@ std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections);
 // it never will be.
 using SectionAwait = std::function<void(std::size_t)>;
 
-// The layers of burn.gpkg. The lines are made from the record as they are
-// written, so the record must outlive the layers; a section's features are
-// made once `await`, if given, has returned for it.
-std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record,
+// The layers of burn.gpkg, the pairs' polygons made at once on `threads`
+// threads. The lines are made from the record as they are written, so the
+// record must outlive the layers; a section's features are made once
+// `await`, if given, has returned for it.
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, unsigned threads,
                                          const SectionAwait& await = nullptr);
 
 // The first line of conditioned_sections.csv.

@@ -258,8 +258,8 @@ using SectionsChecked = std::function<void(std::size_t first, std::size_t last)>
 // consecutive ones, which share blocks; each lane samples every lanes-th
 // run, and hands each on to the other workers, which make the levels of its
 // samples and its offsets, so that the runs are checked in about their
-// order. A failure is
-// the one that the plain loop, all sampling first, meets first.
+// order. A failure is the one that the plain loop, all sampling first,
+// meets first.
 void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
                    const std::string& raster, std::vector<SectionCheck>& checks,
                    const SectionsChecked& checked) {
@@ -386,7 +386,7 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
             SectionAwait await = [&checked](std::size_t s) {
                 if (!checked.waitFor(s)) throw CheckGivenUp{};
             };
-            gis::writeGeoPackage(out.gpkgTemporary, burnLayers(record, await), out.crsWkt,
+            gis::writeGeoPackage(out.gpkgTemporary, burnLayers(record, threads, await), out.crsWkt,
                                  burnLayerStyles(), manyLongLines(run.sections));
         } catch (...) {
             gpkgFailure = std::current_exception();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "reading/densified_line.h"
 #include "reading/file_bytes.h"
 #include "textio/number_line.h"
 #include "textio/text_file.h"
@@ -124,17 +125,14 @@ void DensifiedWindows::readPiece(std::size_t i) {
         }
         p = static_cast<std::size_t>(lineFeed - bytes) + 1;
     }
-    const std::size_t first = p;
     auto limit = static_cast<std::size_t>(piece.nominalTo - from);
     piece.points.reserve((limit - std::min(limit, p)) / MinPlainLineBytes + 1);
-    NumberLineLayout layout;
+    DensifiedLineReader reader;
     int32_t section = 0;
     std::array<double, 4> v{};
     while (p < limit && from + static_cast<off_t>(p) < size_) {
         std::size_t taken =
-            bytes[p] == CtrlZ
-                ? 0
-                : readPlainNumberLine(bytes + p, piece.bytes.size() - p, layout, section, v);
+            bytes[p] == CtrlZ ? 0 : reader.read(bytes + p, piece.bytes.size() - p, section, v);
         if (taken == 0 || p + taken > got || section < 0 || section > MaxSections) {
             piece.usual = false;
             return;
@@ -156,7 +154,7 @@ void DensifiedWindows::readPiece(std::size_t i) {
     // A record whose fields stand on several lines is read as the loading
     // reads it, but it is unusual here: the count of the file's lines (see
     // lines()) holds one line feed per record.
-    if (lineFeedsIn(bytes + first, bytes + p) != piece.records) {
+    if (!reader.singleLines()) {
         piece.usual = false;
         return;
     }

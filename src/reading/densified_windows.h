@@ -3,8 +3,8 @@
 // the highest number down, as the run writes them.
 //
 // A window is the next stretch of the file's bytes, cut into pieces that
-// threads read side by side with the plain line reader (textio/number_line.h),
-// each with a layout of its own. assemble() then puts the pieces' records
+// threads read side by side with the plain line reader's values
+// (densified_line.h), each with a layout of its own. assemble() then puts the pieces' records
 // together in file order into sections. It takes the records exactly as the
 // run's loading stores them (store/load_state.h): records of section 0 are
 // left out, and a section's points are those of its records in file order.
