@@ -20,44 +20,44 @@ bool thousandthsOf(double value, int64_t& thousandths) {
            std::bit_cast<uint64_t>(value);
 }
 
-// Half-bytes, the first of each byte in its low four bits.
-class NibbleWriter {
-  public:
-    explicit NibbleWriter(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+// Half-bytes, the first of each byte in its low four bits, written through a
+// pointer that the caller keeps room behind.
+struct NibbleWriter {
+    uint8_t* at;
+    bool high = false;
     void put(unsigned nibble) {
-        if (high_) {
-            bytes_.back() = static_cast<uint8_t>(bytes_.back() | (nibble << 4));
+        if (high) {
+            *at++ |= static_cast<uint8_t>(nibble << 4);
         } else {
-            bytes_.push_back(static_cast<uint8_t>(nibble));
+            *at = static_cast<uint8_t>(nibble);
         }
-        high_ = !high_;
+        high = !high;
     }
-
-  private:
-    std::vector<uint8_t>& bytes_;
-    bool high_ = false;
 };
 
-class NibbleReader {
-  public:
-    explicit NibbleReader(const uint8_t* at) : at_(at) {}
+struct NibbleReader {
+    const uint8_t* at;
+    bool high = false;
     unsigned take() {
-        unsigned nibble = high_ ? *at_++ >> 4 : *at_ & 0x0F;
-        high_ = !high_;
+        unsigned nibble = high ? *at++ >> 4 : *at & 0x0Fu;
+        high = !high;
         return nibble;
     }
-
-  private:
-    const uint8_t* at_;
-    bool high_ = false;
 };
+
+// The most half-bytes a number takes: 15, then 3 bits a half-byte.
+constexpr std::size_t MaxNibbles = 1 + (64 + 2) / 3;
+
+uint64_t zigzag(int64_t number) {
+    return (static_cast<uint64_t>(number) << 1) ^ static_cast<uint64_t>(number >> 63);
+}
 
 // A number as zigzag (small numbers of either sign stay small): below 15 in
 // one half-byte, else 15 and then three bits a half-byte, the fourth bit
 // saying that more follow.
-void putNumber(NibbleWriter& out, int64_t number) {
-    uint64_t rest = (static_cast<uint64_t>(number) << 1) ^ static_cast<uint64_t>(number >> 63);
-    if (rest < 15) {
+[[gnu::always_inline]] inline void putNumber(NibbleWriter& out, int64_t number) {
+    uint64_t rest = zigzag(number);
+    if (rest < 15) [[likely]] {
         out.put(static_cast<unsigned>(rest));
         return;
     }
@@ -69,9 +69,9 @@ void putNumber(NibbleWriter& out, int64_t number) {
     out.put(static_cast<unsigned>(rest));
 }
 
-int64_t takeNumber(NibbleReader& in) {
+[[gnu::always_inline]] inline int64_t takeNumber(NibbleReader& in) {
     uint64_t rest = in.take();
-    if (rest == 15) {
+    if (rest == 15) [[unlikely]] {
         rest = 0;
         for (int shift = 0;; shift += 3) {
             unsigned nibble = in.take();
@@ -88,12 +88,18 @@ bool CompactProfile::keep(const SectionProfile& profile, bool withLevels) {
     *this = CompactProfile{};
     withLevels_ = withLevels;
     const int columns = withLevels ? 4 : 3;
-    bytes_.reserve(static_cast<std::size_t>(profile.pointCount) *
-                   static_cast<std::size_t>(columns));
-    NibbleWriter out(bytes_);
+    // Room for a point of the largest numbers behind the last one written.
+    const std::size_t pointRoom = MaxNibbles * 4 / 2 + 1;
+    bytes_.resize(static_cast<std::size_t>(profile.pointCount) * 2 + pointRoom);
+    NibbleWriter out{bytes_.data()};
     int64_t previous[4] = {0, 0, 0, 0};
     int64_t step[4] = {0, 0, 0, 0};
     for (int32_t i = 0; i < profile.pointCount; ++i) {
+        if (bytes_.data() + bytes_.size() - out.at < static_cast<std::ptrdiff_t>(pointRoom)) {
+            std::size_t written = static_cast<std::size_t>(out.at - bytes_.data());
+            bytes_.resize(bytes_.size() * 2);
+            out.at = bytes_.data() + written;
+        }
         const ProfilePoint& p = profile.points[i];
         const double values[4] = {p.x, p.y, p.station, p.z};
         for (int c = 0; c < columns; ++c) {
@@ -108,6 +114,7 @@ bool CompactProfile::keep(const SectionProfile& profile, bool withLevels) {
             step[c] = difference;
         }
     }
+    bytes_.resize(static_cast<std::size_t>(out.at - bytes_.data()) + (out.high ? 1 : 0));
     bytes_.shrink_to_fit();
     pointCount_ = profile.pointCount;
     kept_ = true;
@@ -116,7 +123,7 @@ bool CompactProfile::keep(const SectionProfile& profile, bool withLevels) {
 
 void CompactProfile::restore(SectionProfile& profile) const {
     const int columns = withLevels_ ? 4 : 3;
-    NibbleReader in(bytes_.data());
+    NibbleReader in{bytes_.data()};
     int64_t thousandths[4] = {0, 0, 0, 0};
     int64_t step[4] = {0, 0, 0, 0};
     for (int32_t i = 0; i < pointCount_; ++i) {

@@ -38,6 +38,9 @@ std::size_t DensifiedLineReader::read(const char* at, std::size_t available, int
         if (taken != 0) return taken;
     }
     std::size_t taken = readPlainNumberLine(at, available, layout_, integer, reals);
+    // A line of the plan's layout has its line feeds where the line that
+    // made the layout has them: only a line read here needs looking at.
+    if (taken != 0 && std::memchr(at, '\n', taken - 1) != nullptr) singleLines_ = false;
     planned_ = false;
     if (taken != 0 && gathers_) plan();
     return taken;

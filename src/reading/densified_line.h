@@ -32,6 +32,10 @@ class DensifiedLineReader {
     std::size_t read(const char* at, std::size_t available, int32_t& integer,
                      std::array<double, 4>& reals);
 
+    // Whether every line read so far had one line feed, at its end: a
+    // record whose fields stand on several lines does not.
+    bool singleLines() const { return singleLines_; }
+
   private:
     std::size_t readGathered(const char* at, int32_t& integer, std::array<double, 4>& reals);
     void plan();
@@ -39,6 +43,7 @@ class DensifiedLineReader {
     NumberLineLayout layout_;
     const bool gathers_;  // whether this processor has the instructions of the gathered reading
     bool planned_ = false;
+    bool singleLines_ = true;
     uint64_t digitPlaces_ = 0;             // bit i: byte i of the layout holds a digit
     uint64_t lineBytes_ = 0;               // bit i: byte i is part of the line
     uint64_t gatherMask_ = 0;              // bit k: byte k of the gathered digits is a digit

@@ -125,7 +125,6 @@ void DensifiedWindows::readPiece(std::size_t i) {
         }
         p = static_cast<std::size_t>(lineFeed - bytes) + 1;
     }
-    const std::size_t first = p;
     auto limit = static_cast<std::size_t>(piece.nominalTo - from);
     piece.points.reserve((limit - std::min(limit, p)) / MinPlainLineBytes + 1);
     DensifiedLineReader reader;
@@ -155,7 +154,7 @@ void DensifiedWindows::readPiece(std::size_t i) {
     // A record whose fields stand on several lines is read as the loading
     // reads it, but it is unusual here: the count of the file's lines (see
     // lines()) holds one line feed per record.
-    if (lineFeedsIn(bytes + first, bytes + p) != piece.records) {
+    if (!reader.singleLines()) {
         piece.usual = false;
         return;
     }
