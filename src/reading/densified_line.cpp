@@ -114,7 +114,8 @@ DensifiedLineReader::readGathered(const char* at, int32_t& integer, std::array<d
     __m512i wholes = _mm512_add_epi64(_mm512_mul_epu32(eights, _mm512_set1_epi64(100000000)),
                                       _mm512_srli_epi64(eights, 32));
     __m512d y = _mm512_cvtepu64_pd(wholes);
-    __m512d yHi = _mm512_and_pd(y, _mm512_castsi512_pd(_mm512_set1_epi64(HeadBits)));
+    __m512d yHi =
+        _mm512_and_pd(y, _mm512_castsi512_pd(_mm512_set1_epi64(static_cast<long long>(HeadBits))));
     __m512d yLo = _mm512_sub_pd(y, yHi);
     __m512d hi = _mm512_load_pd(pairHi_);
     __m512d lo = _mm512_load_pd(pairLo_);

@@ -40,7 +40,7 @@ void expectSameReading(const std::string& text) {
             p = lineFeed + 1;
         } else {
             EXPECT_EQ(plainInteger, integer) << "line " << line;
-            for (int i = 0; i < 4; ++i) {
+            for (std::size_t i = 0; i < 4; ++i) {
                 EXPECT_EQ(std::bit_cast<uint64_t>(plainReals[i]), std::bit_cast<uint64_t>(reals[i]))
                     << "line " << line << ", real " << i << ": " << plainReals[i] << " "
                     << reals[i];
