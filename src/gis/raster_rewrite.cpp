@@ -90,6 +90,37 @@ RasterGrid gridOf(const std::string& path, GDALDatasetH dataset, GDALRasterBandH
     return grid;
 }
 
+// Buffers of the blocks' size, handed out again once a block is done with
+// them rather than allocated anew: large blocks' buffers are mapped afresh
+// by malloc, and their pages faulted in again, for each block. It keeps no
+// more than `most`, the buffers that the blocks in hand use at once.
+template <class Buffer>
+class BufferShelf {
+  public:
+    Buffer take() {
+        std::lock_guard lock(mutex_);
+        if (shelf_.empty()) return Buffer{};
+        Buffer buffer = std::move(shelf_.back());
+        shelf_.pop_back();
+        return buffer;
+    }
+    void give(Buffer&& buffer) {
+        std::lock_guard lock(mutex_);
+        if (shelf_.size() < most_) shelf_.push_back(std::move(buffer));
+        buffer = Buffer{};
+    }
+    void reset(std::size_t most) {
+        std::lock_guard lock(mutex_);
+        std::vector<Buffer>().swap(shelf_);
+        most_ = most;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<Buffer> shelf_;
+    std::size_t most_ = 0;
+};
+
 }  // namespace
 
 class RasterRewrite::Impl {
@@ -107,6 +138,9 @@ class RasterRewrite::Impl {
     // Input handles for the jobs that read blocks (see InputReader).
     std::mutex readersMutex;
     std::vector<Dataset> readers;
+    BufferShelf<std::vector<unsigned char>> nativeShelf;
+    BufferShelf<std::vector<double>> cellShelf;
+    BufferShelf<LevelBlock> levelShelf;
 };
 
 RasterRewrite::RasterRewrite(RewriteRequest request)
@@ -268,10 +302,11 @@ struct PendingBlock {
 
 // A tiled input's bytes are the copy's until its blocks are written again,
 // so the input's blocks are the copy's.
-void readNative(GDALRasterBandH band, const RasterRewrite::Impl& m, const RasterLayout& layout,
+void readNative(GDALRasterBandH band, RasterRewrite::Impl& m, const RasterLayout& layout,
                 const RewriteRequest& request, PendingBlock& block) {
     std::size_t cells =
         static_cast<std::size_t>(layout.blockWidth) * static_cast<std::size_t>(layout.blockHeight);
+    block.native = m.nativeShelf.take();
     block.native.assign(cells * static_cast<std::size_t>(m.cellBytes), 0);
     const BlockIndex index = block.index;
     const BlockWindow& w = block.window;
@@ -290,10 +325,11 @@ void readNative(GDALRasterBandH band, const RasterRewrite::Impl& m, const Raster
     }
 }
 
-std::vector<double> cellsOf(const std::vector<unsigned char>& native, const RasterRewrite::Impl& m,
+std::vector<double> cellsOf(const std::vector<unsigned char>& native, RasterRewrite::Impl& m,
                             const RasterLayout& layout) {
-    std::vector<double> cells(static_cast<std::size_t>(layout.blockWidth) *
-                              static_cast<std::size_t>(layout.blockHeight));
+    std::vector<double> cells = m.cellShelf.take();
+    cells.resize(static_cast<std::size_t>(layout.blockWidth) *
+                 static_cast<std::size_t>(layout.blockHeight));
     GDALCopyWords64(native.data(), m.type, m.cellBytes, cells.data(), GDT_Float64, 8,
                     static_cast<GPtrDiff_t>(cells.size()));
     return cells;
@@ -301,10 +337,14 @@ std::vector<double> cellsOf(const std::vector<unsigned char>& native, const Rast
 
 // The levels of a block's cells, converted a row at a time, so that no
 // Float64 copy of the whole block is made on the way.
-LevelBlock levelsOf(const std::vector<unsigned char>& native, const RasterRewrite::Impl& m,
+LevelBlock levelsOf(const std::vector<unsigned char>& native, RasterRewrite::Impl& m,
                     const RasterLayout& layout, const BlockWindow& w) {
     const RasterGrid& grid = layout.grid;
-    LevelBlock block{w.left, w.top, w.width, w.height, {}, {}};
+    LevelBlock block = m.levelShelf.take();
+    block.column0 = w.left;
+    block.row0 = w.top;
+    block.width = w.width;
+    block.height = w.height;
     std::size_t count = static_cast<std::size_t>(w.width) * static_cast<std::size_t>(w.height);
     block.levels.resize(count);
     block.valid.resize(count);
@@ -430,12 +470,13 @@ void prepareBlock(RasterRewrite::Impl& m, const RasterLayout& layout, const Rewr
         if (m.depth) block.cells = cellsOf(block.native, m, layout);
         block.before = levelsOf(block.native, m, layout, block.window);
         if (block.listed) {
+            block.after = m.levelShelf.take();
             block.after = block.before;
             if (change(block.before, block.after, block.position)) storeChanges(m, layout, block);
             block.changed = block.totals.cellsChanged + block.totals.cellsFilled > 0;
-            block.after = LevelBlock{};
+            m.levelShelf.give(std::move(block.after));
         }
-        if (!m.depth) block.before = LevelBlock{};
+        if (!m.depth) m.levelShelf.give(std::move(block.before));
     } catch (...) {
         block.failure = std::current_exception();
     }
@@ -592,6 +633,14 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
     const std::size_t ahead =
         blocksAhead(pool.workers(), layout_.blockWidth, layout_.blockHeight, m.cellBytes);
     std::vector<std::atomic<bool>> ready(visits.size());
+    // A block in hand holds its bytes, its cells for the depth raster, and
+    // its levels before and after the change.
+    const auto shelveBuffers = [&m](std::size_t blocksInHand) {
+        m.nativeShelf.reset(blocksInHand);
+        m.cellShelf.reset(blocksInHand);
+        m.levelShelf.reset(2 * blocksInHand);
+    };
+    shelveBuffers(ahead + 1);
     JobsDone done{pool};
     std::size_t submitted = 0;
     std::size_t listedWritten = 0;
@@ -607,8 +656,14 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
         PendingBlock& block = visits[written];
         writePending(m, layout_, request_, block, totals);
         if (block.listed && progress) progress(++listedWritten);
+        m.nativeShelf.give(std::move(block.native));
+        if (m.depth) {
+            m.cellShelf.give(std::move(block.cells));
+            m.levelShelf.give(std::move(block.before));
+        }
         block = PendingBlock{};
     }
+    shelveBuffers(0);
     closeChecked(m.output, request_.output);
     closeChecked(m.depth, request_.depth);
     return totals;
