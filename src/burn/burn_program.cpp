@@ -254,12 +254,12 @@ unsigned samplingLanes(unsigned threads) {
 using SectionsChecked = std::function<void(std::size_t first, std::size_t last)>;
 
 // The burned levels at every section's DEM points and the offsets after the
-// burn, into checks, one per section. The sections go in runs of
-// consecutive ones, which share blocks; each lane samples every lanes-th
-// run, and hands each on to the other workers, which make the levels of its
-// samples and its offsets, so that the runs are checked in about their
-// order. A failure is the one that the plain loop, all sampling first,
-// meets first.
+// burn, into checks, one per section. Each lane samples its share of the
+// sections in order, consecutive sections sharing blocks, and hands each run
+// of them on to the other workers, which make the levels of its samples and
+// its offsets. (Lanes that took every few runs would each decode most
+// blocks: three times the sampling.) A failure is the one that the plain
+// loop, all sampling first, meets first.
 void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
                    const std::string& raster, std::vector<SectionCheck>& checks,
                    const SectionsChecked& checked) {
@@ -302,7 +302,7 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
         };
         for (unsigned lane = 0; lane < lanes; ++lane) {
             pool.submit([&, lane] {
-                for (std::size_t r = lane; r < runs; r += lanes) {
+                for (std::size_t r = lane * runs / lanes; r < (lane + 1) * runs / lanes; ++r) {
                     if (sampleRun(r, lane)) pool.submit([&offsetsOf, r] { offsetsOf(r); });
                 }
             });
