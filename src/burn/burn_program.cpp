@@ -37,6 +37,7 @@
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
+#include "parallel/lowest_first.h"
 #include "parallel/ordered_hand_over.h"
 #include "parallel/worker_pool.h"
 #include "report/report_crs.h"
@@ -257,9 +258,10 @@ using SectionsChecked = std::function<void(std::size_t first, std::size_t last)>
 // burn, into checks, one per section. Each lane samples its share of the
 // sections in order, consecutive sections sharing blocks, and hands each run
 // of them on to the other workers, which make the levels of its samples and
-// its offsets. (Lanes that took every few runs would each decode most
-// blocks: three times the sampling.) A failure is the one that the plain
-// loop, all sampling first, meets first.
+// its offsets, the lowest sampled run first, so that the runs are complete
+// in about their order. (Lanes that took every few runs would each decode
+// most blocks: three times the sampling.) A failure is the one that the
+// plain loop, all sampling first, meets first.
 void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
                    const std::string& raster, std::vector<SectionCheck>& checks,
                    const SectionsChecked& checked) {
@@ -271,6 +273,7 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
     std::vector<std::exception_ptr> offsetFailures(runs);
     std::vector<char> handedOn(runs, 0);
     std::vector<std::vector<gis::Sample>> samples(checks.size());
+    LowestFirst sampled;
     WorkerSamplers samplers(raster, lanes);
     {
         WorkerPool pool(threads > 1 ? threads : 0, "burn-check");
@@ -303,7 +306,9 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
         for (unsigned lane = 0; lane < lanes; ++lane) {
             pool.submit([&, lane] {
                 for (std::size_t r = lane * runs / lanes; r < (lane + 1) * runs / lanes; ++r) {
-                    if (sampleRun(r, lane)) pool.submit([&offsetsOf, r] { offsetsOf(r); });
+                    if (!sampleRun(r, lane)) continue;
+                    sampled.put(r);
+                    pool.submit([&] { offsetsOf(sampled.take()); });
                 }
             });
         }
