@@ -59,13 +59,19 @@ TEST(GeoPackageWriter, LayersReadBackWithTheirGeometryAttributesAndCrs) {
         const char* crs;  // "" for none
         bool largePages;
         unsigned pageBytes;
-    } cases[] = {{"", false, 4096}, {"EPSG:2193", true, 65536}, {"EPSG:4326", false, 4096}};
+        bool beside;  // the points written beside the lines, which are more
+    } cases[] = {{"", false, 4096, false},
+                 {"EPSG:2193", true, 65536, false},
+                 {"EPSG:4326", false, 4096, false},
+                 {"EPSG:2193", false, 4096, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("CRS ") + c.crs + (c.largePages ? ", large pages" : ""));
+        SCOPED_TRACE(std::string("CRS ") + c.crs + (c.largePages ? ", large pages" : "") +
+                     (c.beside ? ", side by side" : ""));
         TempFolder folder;
         std::string path = (folder.path() / "layers.gpkg").string();
         std::string wkt = *c.crs == '\0' ? "" : crsFromUserInput(c.crs).wkt;
         std::vector<VectorLayer> layers = sampleLayers();
+        layers[1].besidePrevious = c.beside;
         writeGeoPackage(path, layers, wkt, {}, c.largePages);
         EXPECT_EQ(std::vector<std::string>{"layers.gpkg"}, folder.files());
         EXPECT_EQ(c.pageBytes, pageBytesOf(path));
