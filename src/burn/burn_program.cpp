@@ -37,6 +37,7 @@
 #include "gis/quiet_gdal_errors.h"
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
+#include "parallel/lowest_first.h"
 #include "parallel/ordered_hand_over.h"
 #include "parallel/worker_pool.h"
 #include "report/report_crs.h"
@@ -254,12 +255,13 @@ unsigned samplingLanes(unsigned threads) {
 using SectionsChecked = std::function<void(std::size_t first, std::size_t last)>;
 
 // The burned levels at every section's DEM points and the offsets after the
-// burn, into checks, one per section. The sections go in runs of
-// consecutive ones, which share blocks; each lane samples every lanes-th
-// run, and hands each on to the other workers, which make the levels of its
-// samples and its offsets, so that the runs are checked in about their
-// order. A failure is the one that the plain loop, all sampling first,
-// meets first.
+// burn, into checks, one per section. Each lane samples its share of the
+// sections in order, consecutive sections sharing blocks, and hands each run
+// of them on to the other workers, which make the levels of its samples and
+// its offsets, the lowest sampled run first, so that the runs are complete
+// in about their order. (Lanes that took every few runs would each decode
+// most blocks: three times the sampling.) A failure is the one that the
+// plain loop, all sampling first, meets first.
 void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
                    const std::string& raster, std::vector<SectionCheck>& checks,
                    const SectionsChecked& checked) {
@@ -271,6 +273,7 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
     std::vector<std::exception_ptr> offsetFailures(runs);
     std::vector<char> handedOn(runs, 0);
     std::vector<std::vector<gis::Sample>> samples(checks.size());
+    LowestFirst sampled;
     WorkerSamplers samplers(raster, lanes);
     {
         WorkerPool pool(threads > 1 ? threads : 0, "burn-check");
@@ -302,8 +305,10 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
         };
         for (unsigned lane = 0; lane < lanes; ++lane) {
             pool.submit([&, lane] {
-                for (std::size_t r = lane; r < runs; r += lanes) {
-                    if (sampleRun(r, lane)) pool.submit([&offsetsOf, r] { offsetsOf(r); });
+                for (std::size_t r = lane * runs / lanes; r < (lane + 1) * runs / lanes; ++r) {
+                    if (!sampleRun(r, lane)) continue;
+                    sampled.put(r);
+                    pool.submit([&] { offsetsOf(sampled.take()); });
                 }
             });
         }

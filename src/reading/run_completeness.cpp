@@ -13,6 +13,7 @@
 #include "offset/section_walk.h"
 #include "pointfiles/densify_steps.h"
 #include "pointfiles/point_record.h"
+#include "reading/densified_line.h"
 #include "reading/file_bytes.h"
 #include "textio/number_line.h"
 #include "textio/run_error.h"
@@ -112,13 +113,14 @@ PieceRecords recordsOfPiece(int fd, off_t from, off_t to, bool atLineStart,
         if (lineFeed == nullptr) return PieceRecords{false};
         p = static_cast<std::size_t>(lineFeed - bytes) + 1;
     }
-    NumberLineLayout layout;
+    // The plain reader's readings, faster (densified_line.h): point files
+    // of aligned columns keep their layout as densified files do.
+    DensifiedLineReader reader;
     std::array<double, 4> values{};
     int32_t section = 0;
     while (p < limit && p < got) {
-        std::size_t taken = bytes[p] == CtrlZ ? 0
-                                              : readPlainNumberLine(bytes + p, buffer.size() - p,
-                                                                    layout, section, values);
+        std::size_t taken =
+            bytes[p] == CtrlZ ? 0 : reader.read(bytes + p, buffer.size() - p, section, values);
         if (taken == 0 || p + taken > got) return PieceRecords{false};
         p += taken;
         if (piece.records == 0) {
