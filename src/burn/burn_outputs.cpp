@@ -149,9 +149,14 @@ const char* const ConditionedSectionsHeader = "source_id,chainage,station,x,y,le
 std::string conditionedSectionRows(const BurnRecord& record, const std::vector<double>& chainages,
                                    std::size_t s) {
     std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
+    const std::vector<ProfilePoint>& burned = record.checks[s].burned;
+    // Rows of plan coordinates take some 40 characters besides the lead;
+    // the room is made once, and what is left over is given back below, as
+    // every section's rows are held until the file is written.
     std::string text;
+    text.reserve(burned.size() * (lead.size() + 48));
     char numbers[4 * ThreeDecimalsCapacity + 8];
-    for (const ProfilePoint& p : record.checks[s].burned) {
+    for (const ProfilePoint& p : burned) {
         char* at = numbers;
         for (double value : {p.station, p.x, p.y}) {
             at += formatThreeDecimals(value, at);
@@ -163,6 +168,7 @@ std::string conditionedSectionRows(const BurnRecord& record, const std::vector<d
         text += lead;
         text.append(numbers, static_cast<std::size_t>(at - numbers));
     }
+    text.shrink_to_fit();
     return text;
 }
 

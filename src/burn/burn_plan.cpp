@@ -161,13 +161,15 @@ void takeWaterWidths(BurnPlan& plan, const std::vector<SectionInput>& sections,
 
 }  // namespace
 
-void outlinePairs(BurnPlan& plan) {
-    std::size_t next = 0;  // the lower frame of the next pair between two sections
-    for (PairReport& pair : plan.pairs) {
-        if (pair.carried) continue;
-        pair.outline = outlineOf(plan.frames[next], plan.frames[next + 1]);
-        ++next;
-    }
+void outlinePairs(BurnPlan& plan, unsigned threads) {
+    // The i-th pair between two sections lies between frames i and i + 1.
+    std::vector<std::size_t> between;
+    for (std::size_t p = 0; p < plan.pairs.size(); ++p)
+        if (!plan.pairs[p].carried) between.push_back(p);
+    SectionWalk(static_cast<int32_t>(between.size()), threads).run([&](int32_t k, unsigned) {
+        auto i = static_cast<std::size_t>(k - 1);
+        plan.pairs[between[i]].outline = outlineOf(plan.frames[i], plan.frames[i + 1]);
+    });
 }
 
 std::string sectionName(const SectionInput& section) {

@@ -78,7 +78,7 @@ void planPairs(BurnPlan& plan, const PlanGrid& grid, const PlanRules& rules);
 // Gives each pair between two sections its outline, which planBurn leaves
 // to be made once the strips are let go: together they would take their
 // room twice over while the raster is burned.
-void outlinePairs(BurnPlan& plan);
+void outlinePairs(BurnPlan& plan, unsigned threads);
 
 // "section 3 (id XS-3)", or "section 3" when the id is the number itself.
 std::string sectionName(const SectionInput& section);

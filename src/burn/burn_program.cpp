@@ -645,7 +645,7 @@ void burn(const BurnOptions& options) {
     // needs them.
     std::vector<PairStrip>().swap(plan.strips);
     malloc_trim(0);
-    outlinePairs(plan);
+    outlinePairs(plan, run.threads.count);
     progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck> checks(run.sections.size());
     BurnRecord record{run.sections, plan, checks, grid,

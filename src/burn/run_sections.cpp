@@ -40,6 +40,7 @@ std::vector<ProfilePoint> inputPoints(const ProfilePoint* densified, int32_t cou
     if (count < 1) return {};
     if ((count - 1) % DensifySteps != 0) return {densified, densified + count};
     std::vector<ProfilePoint> points;
+    points.reserve(static_cast<std::size_t>((count - 1) / DensifySteps + 1));
     for (int32_t i = 0; i < count; i += DensifySteps) points.push_back(densified[i]);
     return points;
 }

@@ -94,19 +94,19 @@ void checkOffset(const SectionProfile& surveyed, const SectionProfile& dem, Sect
     check.passes = check.offsetAfter && *check.offsetAfter <= allowed;
     check.passesAboveSurvey = !check.passes && check.offsetAfter && check.offsetOfSurvey &&
                               *check.offsetAfter - *check.offsetOfSurvey <= allowed;
+    check.offsetsKnown = true;
 }
 
-// The densified profiles of the sections that the reading did not keep,
-// from the folder read again.
-void readAgain(const RunFolder& folder, const std::vector<std::size_t>& kept,
-               std::vector<SectionCheck>& checks) {
+// The offsets of the sections still without them, from the folder read
+// again.
+void readAgain(const RunFolder& folder, std::vector<SectionCheck>& checks) {
     CheckScratch scratch;
     SectionVisitor visitor;
     visitor.start = [](const SectionCounts&) {};
     visitor.visit = [&](const SectionReading& reading) {
         auto i = static_cast<std::size_t>(reading.section - 1);
         if (!reading.surveyedListed || i >= checks.size()) return;
-        if (std::binary_search(kept.begin(), kept.end(), i)) return;
+        if (checks[i].offsetsKnown) return;
         checkOffset(reading.surveyed, reading.dem, checks[i], scratch);
     };
     visitSections(folder, visitor, VisitThreads::one);
@@ -197,17 +197,22 @@ bool isKept(const std::vector<SectionInput>& sections, std::size_t i) {
            sections[i].demDensified.kept();
 }
 
-void checkKept(const SectionInput& section, SectionCheck& check,
-               std::unique_ptr<CheckScratch>& scratch) {
+void letGoOfKept(SectionInput& section) {
+    section.surveyedDensified = CompactProfile{};
+    section.demDensified = CompactProfile{};
+}
+
+void checkKept(SectionInput& section, SectionCheck& check, std::unique_ptr<CheckScratch>& scratch) {
     if (!scratch) scratch = std::make_unique<CheckScratch>();
     section.surveyedDensified.restore(*scratch->surveyed);
     section.demDensified.restore(*scratch->dem);
     checkOffset(*scratch->surveyed, *scratch->dem, check, *scratch);
+    letGoOfKept(section);
 }
 
 }  // namespace
 
-bool checkKeptOffsets(const std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
+bool checkKeptOffsets(std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
                       std::size_t first, std::size_t last) {
     std::unique_ptr<CheckScratch> scratch;
     bool everyKept = true;
@@ -223,15 +228,10 @@ bool checkKeptOffsets(const std::vector<SectionInput>& sections, std::vector<Sec
 
 void checkOtherOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
                        std::vector<SectionCheck>& checks) {
-    std::vector<std::size_t> kept;
-    for (std::size_t i = 0; i < checks.size(); ++i) {
-        if (isKept(sections, i)) kept.push_back(i);
-    }
-    if (kept.size() < checks.size()) readAgain(folder, kept, checks);
-    for (SectionInput& section : sections) {
-        section.surveyedDensified = CompactProfile{};
-        section.demDensified = CompactProfile{};
-    }
+    bool everyKnown = true;
+    for (const SectionCheck& check : checks) everyKnown = everyKnown && check.offsetsKnown;
+    if (!everyKnown) readAgain(folder, checks);
+    for (SectionInput& section : sections) letGoOfKept(section);
 }
 
 void checkOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,

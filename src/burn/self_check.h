@@ -44,6 +44,7 @@ struct SectionCheck {
     std::optional<double> offsetOfSurvey;
     // Fails, but is within the bound above the offset of the survey itself.
     bool passesAboveSurvey = false;
+    bool offsetsKnown = false;  // the offsets after and of the survey are worked out
 };
 
 // The value that a point file field Fixed(9,3) gives back when read.
@@ -77,12 +78,14 @@ void checkOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
 // The same in pieces, for work shared out by the caller. The offsets of the
 // sections first .. last - 1 (0-based) whose densified profiles the reading
 // kept, in scratch of the piece's own, so that pieces may run side by side
-// on sections apart. Gives whether the reading kept every section of the
+// on sections apart; each section's kept profiles are let go once its
+// offsets are known. Gives whether the reading kept every section of the
 // piece, whose checks are then complete.
-bool checkKeptOffsets(const std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
+bool checkKeptOffsets(std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
                       std::size_t first, std::size_t last);
-// Once every piece is done: the offsets of the sections of which the reading
-// kept no profiles, and the kept profiles let go.
+// Once every piece is done: the offsets of the sections that are still
+// without them, of which the reading kept no profiles, and every kept
+// profile let go.
 void checkOtherOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
                        std::vector<SectionCheck>& checks);
 
