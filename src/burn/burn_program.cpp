@@ -331,19 +331,48 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
 }
 
 // The pieces one after the other, so that a large text need not be joined.
+// A text file written piece by piece; the first failure is kept, and
+// finish() raises it.
+class TextOut {
+  public:
+    explicit TextOut(std::string path) : path_(std::move(path)) {
+        file_ = std::fopen(path_.c_str(), "wb");
+        if (file_ == nullptr) throw GisError(path_ + ": cannot create it: " + std::strerror(errno));
+    }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+    ~TextOut() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+
+    void write(const std::string& text) {
+        if (written_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            written_ = false;
+            error_ = errno;
+        }
+    }
+
+    void finish() {
+        int closed = std::fclose(file_);
+        file_ = nullptr;
+        if (closed != 0 && written_) {
+            written_ = false;
+            error_ = errno;
+        }
+        if (!written_) throw GisError(path_ + ": cannot write it: " + std::strerror(error_));
+    }
+
+  private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    bool written_ = true;
+    int error_ = 0;
+};
+
 void writeText(const std::string& path, const std::vector<std::string>& pieces) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw GisError(path + ": cannot create it: " + std::strerror(errno));
-    bool written = true;
-    for (const std::string& text : pieces) {
-        written = written && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    }
-    int error = errno;
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) throw GisError(path + ": cannot write it: " + std::strerror(error));
+    TextOut out(path);
+    for (const std::string& text : pieces) out.write(text);
+    out.finish();
 }
 
 // SQLite's failures come back with the whole statement that failed; its
@@ -384,7 +413,11 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
     std::vector<std::string> csv(checks.size() + 1);
     csv[0] = ConditionedSectionsHeader;
     std::exception_ptr gpkgFailure;
-    WorkerPool writer(threads > 1 ? 1 : 0, "burn-gpkg");
+    std::exception_ptr csvFailure;
+    // burn.gpkg and the CSV each have a writer of their own, which follows
+    // the check section by section; the CSV's writer lets go of each
+    // section's rows once they are in the file.
+    WorkerPool writer(threads > 1 ? 2 : 0, "burn-writers");
     OrderedHandOver checked(checks.size());
     auto writeGpkg = [&] {
         try {
@@ -397,8 +430,25 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
             gpkgFailure = std::current_exception();
         }
     };
+    auto writeCsvInOrder = [&] {
+        try {
+            TextOut file(out.csvTemporary);
+            file.write(csv[0]);
+            for (std::size_t s = 0; s < checks.size(); ++s) {
+                if (!checked.waitFor(s)) return;
+                file.write(csv[s + 1]);
+                std::string().swap(csv[s + 1]);
+            }
+            file.finish();
+        } catch (...) {
+            csvFailure = std::current_exception();
+        }
+    };
     const bool alongside = writer.workers() > 0;
-    if (alongside) writer.submit(writeGpkg);
+    if (alongside) {
+        writer.submit(writeGpkg);
+        writer.submit(writeCsvInOrder);
+    }
     try {
         checkSections(run, record.plan, record.grid, raster, checks,
                       [&](std::size_t first, std::size_t last) {
@@ -413,12 +463,9 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
         throw;
     }
     progress.stage("writing burn.gpkg", 95, 100);
-    if (!alongside) writeGpkg();
-    std::exception_ptr csvFailure;
-    try {
-        writeText(out.csvTemporary, csv);
-    } catch (...) {
-        csvFailure = std::current_exception();
+    if (!alongside) {
+        writeGpkg();
+        writeCsvInOrder();
     }
     writer.waitForJobs();
     if (gpkgFailure) {
