@@ -1,6 +1,12 @@
 #include "reading/densified_line.h"
 
+// GCC 12's AVX-512 intrinsics start some results from a vector left
+// undefined on purpose, which its uninitialized-use warning takes for a
+// fault wherever they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 
 #include <bit>
 #include <cstring>
