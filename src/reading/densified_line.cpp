@@ -3,10 +3,14 @@
 // GCC 12's AVX-512 intrinsics start some results from a vector left
 // undefined on purpose, which its uninitialized-use warning takes for a
 // fault wherever they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <bit>
 #include <cstring>
