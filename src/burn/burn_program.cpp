@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -61,6 +62,20 @@ constexpr std::size_t PlanSamplingBytes = std::size_t{96} << 20;
 // A 512 x 512 block of Float64 levels and more; smaller buffers stay in the
 // heap.
 constexpr int MappedBufferBytes = 2 << 20;
+
+// Under LeakSanitizer everything is freed before the end, so that a leak
+// shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool LeakChecked = true;
+#else
+constexpr bool LeakChecked = false;
+#endif
+#else
+constexpr bool LeakChecked = false;
+#endif
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -478,6 +493,14 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
     if (csvFailure) std::rethrow_exception(csvFailure);
 }
 
+// What the burn holds until its summary is printed: on a large river,
+// hundreds of megabytes in millions of pieces.
+struct BurnState {
+    RunSections run;
+    BurnPlan plan;
+    std::vector<SectionCheck> checks;
+};
+
 struct Summary {
     const BurnOptions& options;
     const RunSections& run;
@@ -643,7 +666,7 @@ BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGr
     return plan;
 }
 
-void burn(const BurnOptions& options) {
+void burn(const BurnOptions& options, BurnState& state) {
     auto start = std::chrono::steady_clock::now();
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
         throw GisError("--water-tolerance must be a number of metres, 0 or more");
@@ -660,7 +683,7 @@ void burn(const BurnOptions& options) {
     // system when freed rather than staying in the workers' heaps. Left to
     // itself, glibc raises that threshold to the largest buffer freed.
     mallopt(M_MMAP_THRESHOLD, MappedBufferBytes);
-    RunSections run = readRunSections();
+    RunSections& run = state.run = readRunSections();
     const RunFiles& files = *run.files;
     Paths paths = outputPaths(options, files);
     TemporaryOutputs temporaries;
@@ -683,7 +706,7 @@ void burn(const BurnOptions& options) {
     PlanGrid grid(layout.grid.geoTransform);
     WaterRecords recorded(
         readWaterRecords(rewrite.inputMetadata(WaterRecordDomain, WaterRecordItem), options.dem));
-    BurnPlan plan = planOn(options, run, grid, layout, recorded);
+    BurnPlan& plan = state.plan = planOn(options, run, grid, layout, recorded);
     rewrite.setOutputMetadata(WaterRecordDomain, WaterRecordItem,
                               writeWaterRecords(waterRecordsOf(run.sections, plan.frames)));
     progress.stage("burning the raster", 5, 85);
@@ -694,7 +717,8 @@ void burn(const BurnOptions& options) {
     malloc_trim(0);
     outlinePairs(plan, run.threads.count);
     progress.stage("checking the burned sections", 85, 95);
-    std::vector<SectionCheck> checks(run.sections.size());
+    std::vector<SectionCheck>& checks = state.checks;
+    checks.resize(run.sections.size());
     BurnRecord record{run.sections, plan, checks, grid,
                       options.mode == BurnMode::survey ? "survey" : "slot"};
     checkAndWriteOutputs(run, record, checks, request.output,
@@ -710,11 +734,15 @@ void burn(const BurnOptions& options) {
 
 }  // namespace
 
-int runBurnProgram(const BurnOptions& options) {
+int runBurnProgram(const BurnOptions& options, Ending ending) {
     gis::QuietGdalErrors quiet;
+    auto state = std::make_unique<BurnState>();
     try {
-        burn(options);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        burn(options, *state);
+        std::cout.flush();
+        int status = std::fflush(stdout) == 0 && std::cout ? 0 : 1;
+        if (ending == Ending::exitWithoutFreeing && !LeakChecked) std::_Exit(status);
+        return status;
     } catch (const GisError& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "trelvane-burn: %s\n", error.what());
