@@ -712,9 +712,11 @@ void burn(const BurnOptions& options, BurnState& state) {
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
     // The strips are the plan's largest part, and nothing after the burn
-    // needs them.
+    // needs them. Their pages go back to the system on a worker of their
+    // own, which takes tens of milliseconds, while the check starts.
     std::vector<PairStrip>().swap(plan.strips);
-    malloc_trim(0);
+    WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
+    trimmer.submit([] { malloc_trim(0); });
     outlinePairs(plan, run.threads.count);
     progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck>& checks = state.checks;
