@@ -727,7 +727,7 @@ void burn(const BurnOptions& options, BurnState& state) {
                          {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt}, progress);
     writeText(styleTemporary, {burnedDemStyle()});
     if (!paths.depth.empty()) writeText(depthStyleTemporary, {depthRasterStyle()});
-    temporaries.commit();
+    temporaries.commit(run.threads.count);
     progress.finish();
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
