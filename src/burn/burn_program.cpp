@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -666,6 +667,35 @@ BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGr
     return plan;
 }
 
+// The sections read and the DEM opened, the DEM on a worker of its own
+// meanwhile: its CRS takes PROJ some milliseconds. A failure of the reading
+// is the one reported, then one of the DEM, as when they came one after the
+// other.
+void openWhileReading(RunSections& run, const gis::RewriteRequest& request, WorkerPool& opener,
+                      std::optional<gis::RasterRewrite>& rewrite) {
+    std::exception_ptr openFailure;
+    auto open = [&] {
+        // GDAL's messages are the thread's own.
+        const gis::QuietGdalErrors quiet;
+        try {
+            rewrite.emplace(request);
+        } catch (...) {
+            openFailure = std::current_exception();
+        }
+    };
+    const bool alongside = opener.workers() > 0;
+    if (alongside) opener.submit(open);
+    try {
+        readSections(run);
+    } catch (...) {
+        opener.waitForJobs();
+        throw;
+    }
+    opener.waitForJobs();
+    if (!alongside) open();
+    if (openFailure) std::rethrow_exception(openFailure);
+}
+
 void burn(const BurnOptions& options, BurnState& state) {
     auto start = std::chrono::steady_clock::now();
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
@@ -683,7 +713,7 @@ void burn(const BurnOptions& options, BurnState& state) {
     // system when freed rather than staying in the workers' heaps. Left to
     // itself, glibc raises that threshold to the largest buffer freed.
     mallopt(M_MMAP_THRESHOLD, MappedBufferBytes);
-    RunSections& run = state.run = readRunSections();
+    RunSections& run = state.run = openRunSections();
     const RunFiles& files = *run.files;
     Paths paths = outputPaths(options, files);
     TemporaryOutputs temporaries;
@@ -695,7 +725,11 @@ void burn(const BurnOptions& options, BurnState& state) {
     std::string csvTemporary = temporaries.add(paths.csv);
     std::string styleTemporary = temporaries.add(paths.rasterStyle);
     std::string depthStyleTemporary = paths.depth.empty() ? "" : temporaries.add(paths.depthStyle);
-    gis::RasterRewrite rewrite(request);
+    // The worker that opens the DEM lives as long as what it opened.
+    WorkerPool opener(run.threads.count > 1 ? 1 : 0, "burn-open");
+    std::optional<gis::RasterRewrite> opened;
+    openWhileReading(run, request, opener, opened);
+    gis::RasterRewrite& rewrite = *opened;
     const gis::RasterLayout& layout = rewrite.layout();
     std::string crsWkt = checkCrs(options, layout.grid.crsWkt, files);
     std::vector<std::string> inputs = files.paths(inputsBefore(RunFile::burnedDem));
