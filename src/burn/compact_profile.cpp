@@ -82,6 +82,14 @@ uint64_t zigzag(int64_t number) {
     return static_cast<int64_t>(rest >> 1) ^ -static_cast<int64_t>(rest & 1);
 }
 
+// The half-bytes are written into a buffer of the thread's own, kept from
+// profile to profile, and copied out in the room they take: a profile costs
+// one allocation of its size, never zero-filled.
+std::vector<uint8_t>& encodingBuffer() {
+    thread_local std::vector<uint8_t> buffer;
+    return buffer;
+}
+
 }  // namespace
 
 bool CompactProfile::keep(const SectionProfile& profile, bool withLevels) {
@@ -90,15 +98,17 @@ bool CompactProfile::keep(const SectionProfile& profile, bool withLevels) {
     const int columns = withLevels ? 4 : 3;
     // Room for a point of the largest numbers behind the last one written.
     const std::size_t pointRoom = MaxNibbles * 4 / 2 + 1;
-    bytes_.resize(static_cast<std::size_t>(profile.pointCount) * 2 + pointRoom);
-    NibbleWriter out{bytes_.data()};
+    std::vector<uint8_t>& buffer = encodingBuffer();
+    const std::size_t expected = static_cast<std::size_t>(profile.pointCount) * 2 + pointRoom;
+    if (buffer.size() < expected) buffer.resize(expected);
+    NibbleWriter out{buffer.data()};
     int64_t previous[4] = {0, 0, 0, 0};
     int64_t step[4] = {0, 0, 0, 0};
     for (int32_t i = 0; i < profile.pointCount; ++i) {
-        if (bytes_.data() + bytes_.size() - out.at < static_cast<std::ptrdiff_t>(pointRoom)) {
-            std::size_t written = static_cast<std::size_t>(out.at - bytes_.data());
-            bytes_.resize(bytes_.size() * 2);
-            out.at = bytes_.data() + written;
+        if (buffer.data() + buffer.size() - out.at < static_cast<std::ptrdiff_t>(pointRoom)) {
+            std::size_t written = static_cast<std::size_t>(out.at - buffer.data());
+            buffer.resize(buffer.size() * 2);
+            out.at = buffer.data() + written;
         }
         const ProfilePoint& p = profile.points[i];
         const double values[4] = {p.x, p.y, p.station, p.z};
@@ -114,8 +124,8 @@ bool CompactProfile::keep(const SectionProfile& profile, bool withLevels) {
             step[c] = difference;
         }
     }
-    bytes_.resize(static_cast<std::size_t>(out.at - bytes_.data()) + (out.high ? 1 : 0));
-    bytes_.shrink_to_fit();
+    const uint8_t* end = out.at + (out.high ? 1 : 0);
+    bytes_.assign(static_cast<const uint8_t*>(buffer.data()), end);
     pointCount_ = profile.pointCount;
     kept_ = true;
     return true;
