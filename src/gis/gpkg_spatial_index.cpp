@@ -14,16 +14,10 @@ namespace trelvane::gis {
 
 namespace {
 
-// Rows per INSERT statement: batches small enough that the last one, which
-// follows the last feature, is soon written, and large enough that a layer
-// takes few statements.
-constexpr std::size_t RowsPerStatement = 128;
-
-// GDAL takes a statement with "insert into " and a layer's name in it for
-// one that adds features to that layer and forgets the layer's feature
-// count; the line break after INTO keeps the index's rows from being taken
-// for features while the layer is being written.
-constexpr const char* InsertInto = "INSERT INTO\n";
+// Rows per INSERT statement: a few statements per layer rather than one per
+// row, each of some tens of KB of text.
+constexpr std::size_t RowsPerStatement = 1000;
+constexpr std::size_t NodesPerStatement = 32;
 
 std::string quoted(const std::string& text, char quote) {
     std::string out(1, quote);
@@ -43,14 +37,42 @@ std::string literal(const std::string& text) {
     return quoted(text, '\'');
 }
 
-// As a real literal even when integral, so that -0.0 keeps its sign. SQLite
-// 3.40 reads 17 digits back to the same double down to about 1e-290, and
-// below that to one whose 32-bit float in the R-tree is the same.
-void appendReal(std::string& sql, double value) {
-    char digits[32];
-    int n = std::snprintf(digits, sizeof digits, "%.17g", value);
-    sql.append(digits, static_cast<std::size_t>(n));
-    if (std::string_view(digits).find_first_of(".e") == std::string_view::npos) sql += ".0";
+void appendHex(std::string& sql, const std::string& bytes) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    sql += "X'";
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        sql += Digits[b >> 4];
+        sql += Digits[b & 15];
+    }
+    sql += '\'';
+}
+
+// INSERT statements of the rows, each written by row into the statement.
+template <typename Rows, typename AppendRow>
+std::vector<std::string> insertsOf(const std::string& table, const Rows& rows,
+                                   std::size_t perStatement, AppendRow appendRow) {
+    std::vector<std::string> statements;
+    for (std::size_t first = 0; first < rows.size(); first += perStatement) {
+        std::string sql = "INSERT INTO " + table + " VALUES ";
+        const std::size_t last = std::min(rows.size(), first + perStatement);
+        for (std::size_t i = first; i < last; ++i) {
+            sql += i == first ? "(" : ",(";
+            appendRow(sql, rows[i]);
+            sql += ')';
+        }
+        statements.push_back(std::move(sql));
+    }
+    return statements;
+}
+
+std::vector<std::string> insertsOfPairs(const std::string& table,
+                                        const std::vector<std::pair<int64_t, int64_t>>& pairs) {
+    return insertsOf(table, pairs, RowsPerStatement, [](std::string& sql, const auto& p) {
+        sql += std::to_string(p.first);
+        sql += ',';
+        sql += std::to_string(p.second);
+    });
 }
 
 struct IndexNames {
@@ -58,7 +80,7 @@ struct IndexNames {
     std::string column;
     std::string fid;
     std::string rtree;
-    std::string rtreeName;  // unquoted, for the trigger names
+    std::string rtreeName;  // unquoted, for the trigger and shadow table names
 };
 
 IndexNames indexNames(OGRLayer& layer) {
@@ -115,51 +137,70 @@ std::vector<std::string> triggers(const IndexNames& n) {
 
 }  // namespace
 
-LayerSpatialIndex::LayerSpatialIndex(const std::string& file, GDALDataset& dataset, OGRLayer& layer)
-    : file_(file), dataset_(dataset), layer_(layer) {
-    execute("CREATE VIRTUAL TABLE " + indexNames(layer_).rtree +
-            " USING rtree(id, minx, maxx, miny, maxy)");
-}
-
 bool LayerSpatialIndex::add(int64_t featureId, std::span<const Vertex> vertices) {
     if (vertices.empty()) return true;
     // As GDAL's envelope: the first vertex, widened by each later one, so
     // that a later NaN is passed over.
-    Row row{featureId, vertices[0].x, vertices[0].x, vertices[0].y, vertices[0].y};
+    double minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
     for (const Vertex& v : vertices.subspan(1)) {
-        row.minX = std::min(row.minX, v.x);
-        row.maxX = std::max(row.maxX, v.x);
-        row.minY = std::min(row.minY, v.y);
-        row.maxY = std::max(row.maxY, v.y);
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
     }
-    if (!std::isfinite(row.minX) || !std::isfinite(row.maxX) || !std::isfinite(row.minY) ||
-        !std::isfinite(row.maxY))
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
+        !std::isfinite(maxY))
         return false;
-    rows_.push_back(row);
-    if (rows_.size() == RowsPerStatement) writeRows();
+    entries_.push_back({featureId, rtreeMinimum(minX), rtreeMaximum(maxX), rtreeMinimum(minY),
+                        rtreeMaximum(maxY)});
     return true;
 }
 
-void LayerSpatialIndex::writeRows() {
-    if (rows_.empty()) return;
-    std::string sql = InsertInto + indexNames(layer_).rtree + " VALUES ";
-    for (const Row& row : rows_) {
-        sql += &row == rows_.data() ? "(" : ",(";
-        sql += std::to_string(row.id);
-        for (double value : {row.minX, row.maxX, row.minY, row.maxY}) {
-            sql += ',';
-            appendReal(sql, value);
-        }
-        sql += ')';
+// The R-tree's nodes are written straight into the module's own tables, as
+// SQLite's documented storage of it has them; SQLite reads them as its own.
+void LayerSpatialIndex::finish() const {
+    const IndexNames names = indexNames(layer_);
+    execute("CREATE VIRTUAL TABLE " + names.rtree + " USING rtree(id, minx, maxx, miny, maxy)");
+    const std::string nodeTable = identifier(names.rtreeName + "_node");
+    const auto nodeBytes = static_cast<std::size_t>(
+        queryInteger("SELECT length(data) FROM " + nodeTable + " WHERE nodeno = 1"));
+    const PackedRtree tree = packRtree(entries_, nodeBytes);
+    if (!tree.nodes.empty()) {
+        std::string root = "UPDATE " + nodeTable + " SET data = ";
+        appendHex(root, tree.nodes.front());
+        execute(root + " WHERE nodeno = 1");
     }
-    execute(sql);
-    rows_.clear();
+    const std::vector<std::string> others(tree.nodes.begin() + (tree.nodes.empty() ? 0 : 1),
+                                          tree.nodes.end());
+    // Node numbers follow the root's, in order.
+    int64_t number = 1;
+    for (const std::string& sql : insertsOf(nodeTable, others, NodesPerStatement,
+                                            [&number](std::string&sql, const auto&blob) {
+                                                sql += std::to_string(++number);
+                                                sql += ',';
+                                                appendHex(sql, blob);
+                                            }))
+        execute(sql);
+    for (const std::string& sql :
+         insertsOfPairs(identifier(names.rtreeName + "_parent"), tree.parents))
+        execute(sql);
+    for (const std::string& sql :
+         insertsOfPairs(identifier(names.rtreeName + "_rowid"), tree.entryNodes))
+        execute(sql);
+    for (const std::string& sql : registration(layer_)) execute(sql);
+    for (const std::string& sql : triggers(names)) execute(sql);
 }
 
-void LayerSpatialIndex::finish() {
-    writeRows();
-    for (const std::string& sql : registration(layer_)) execute(sql);
-    for (const std::string& sql : triggers(indexNames(layer_))) execute(sql);
+int64_t LayerSpatialIndex::queryInteger(const std::string& sql) const {
+    CPLErrorReset();
+    OGRLayer* result = dataset_.ExecuteSQL(sql.c_str(), nullptr, nullptr);
+    OGRFeatureUniquePtr row(result != nullptr ? result->GetNextFeature() : nullptr);
+    const int64_t value = row ? row->GetFieldAsInteger64(0) : 0;
+    if (result != nullptr) dataset_.ReleaseResultSet(result);
+    if (!row)
+        raiseGdalError(file_,
+                       std::string("cannot build the spatial index of layer ") + layer_.GetName());
+    return value;
 }
 
 void LayerSpatialIndex::execute(const std::string& sql) const {

@@ -243,8 +243,8 @@ TEST(GeoPackageWriter, APathThatCannotTakeTheFileGivesAnErrorAndLeavesNothing) {
 
 // Layers of each geometry kind for the spatial index, some written beside
 // others: features without geometry, an empty layer, coordinates that need
-// all their digits, a negative zero, one that is not a number, and more
-// points than the writer puts in one statement.
+// all their digits or that the R-tree's floats round, a negative zero, one
+// that is not a number, and points enough for an R-tree of three levels.
 std::vector<VectorLayer> indexedLayers() {
     std::vector<AttributeField> fields = {{"n", AttributeType::integer}};
     std::vector<VectorFeature> lines = {
@@ -260,8 +260,9 @@ std::vector<VectorLayer> indexedLayers() {
     std::vector<VectorFeature> points = {{{{1.5, -2.5, 3.25}}, {int64_t{1}}},
                                          {{}, {int64_t{2}}},
                                          {{{548629.42, 6172839.91, 16.31}}, {int64_t{3}}}};
-    for (int i = 0; i < 300; ++i)
-        points.push_back({{{i % 20 + 0.5, i / 20 + 0.5, 0}}, {int64_t{i + 4}}});
+    for (int i = 0; i < 3000; ++i)
+        points.push_back({{{1500000.123 + (i % 60) * 0.37, 5190000.456 + (i / 60) * 1.11, 0}},
+                          {int64_t{i + 4}}});
     std::vector<VectorLayer> layers = {
         layerOf("lines", GeometryKind::lineStringZ, fields, lines),
         layerOf("areas", GeometryKind::polygonZ, fields, areas),
@@ -275,13 +276,16 @@ std::vector<VectorLayer> indexedLayers() {
 const char* const IndexedLayerNames[] = {"lines", "areas", "points", "empty"};
 
 // What makes a layer's spatial index, in SQLite's own tables, and the
-// feature counts, which the writer's SQL must leave as GDAL keeps them.
+// feature counts, which the writer's SQL must leave as GDAL keeps them. The
+// R-trees differ in their nodes alone, which SQLite finds sound.
 void expectSameIndexes(const std::string& gdalBuilt, const std::string& writerBuilt) {
     for (const char* name : IndexedLayerNames) {
         SCOPED_TRACE(name);
-        std::string rows = std::string("SELECT id, minx, maxx, miny, maxy FROM rtree_") + name +
-                           "_geom ORDER BY id";
+        std::string table = std::string("rtree_") + name + "_geom";
+        std::string rows = "SELECT id, minx, maxx, miny, maxy FROM " + table + " ORDER BY id";
         EXPECT_EQ(queryRows(gdalBuilt, rows), queryRows(writerBuilt, rows));
+        std::vector<std::vector<std::string>> ok = {{"ok"}};
+        EXPECT_EQ(ok, queryRows(writerBuilt, "SELECT rtreecheck('" + table + "')"));
     }
     for (const char* sql :
          {"SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name LIKE 'rtree%' "
@@ -295,11 +299,9 @@ void expectSameIndexes(const std::string& gdalBuilt, const std::string& writerBu
 // The features of each layer that GDAL finds in each rectangle, through the
 // index, which it must take for one.
 std::vector<std::set<GIntBig>> featuresInRectangles(const std::string& path) {
-    const double rectangles[][4] = {{-10, -10, 30, 30},
-                                    {548650, 6172842, 548655, 6172844},
-                                    {0, 0, 0.2, 0.3},
-                                    {-0.5, 0.5, 0, 1},
-                                    {100, 100, 200, 200}};
+    const double rectangles[][4] = {{-10, -10, 30, 30},   {548650, 6172842, 548655, 6172844},
+                                    {0, 0, 0.2, 0.3},     {-0.5, 0.5, 0, 1},
+                                    {100, 100, 200, 200}, {1500005, 5190010, 1500012.5, 5190030}};
     GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR));
     std::vector<std::set<GIntBig>> found;
     for (const char* name : IndexedLayerNames) {
@@ -352,22 +354,22 @@ TEST(GeoPackageWriter, ItsOwnSpatialIndexIsTheOneGdalBuildsAndFollowsLaterEdits)
     writeGeoPackage(gdalBuilt, indexedLayers(), "");
     writeGeoPackage(writerBuilt, indexedLayers(), "", {}, {.indexFromVertices = true});
     // Lines 1, 3 and 4, both areas and every point but the second.
-    EXPECT_EQ(307u, queryRows(writerBuilt,
-                              "SELECT id FROM rtree_lines_geom UNION ALL SELECT id FROM "
-                              "rtree_areas_geom UNION ALL SELECT id FROM "
-                              "rtree_points_geom")
-                        .size());
+    EXPECT_EQ(3007u, queryRows(writerBuilt,
+                               "SELECT id FROM rtree_lines_geom UNION ALL SELECT id FROM "
+                               "rtree_areas_geom UNION ALL SELECT id FROM "
+                               "rtree_points_geom")
+                         .size());
     expectSameIndexes(gdalBuilt, writerBuilt);
     std::vector<std::set<GIntBig>> found = featuresInRectangles(gdalBuilt);
     EXPECT_EQ(found, featuresInRectangles(writerBuilt));
-    EXPECT_EQ((std::set<GIntBig>{1, 2}), found[5]);  // the areas in the first rectangle
+    EXPECT_EQ((std::set<GIntBig>{1, 2}), found[6]);  // the areas in the first rectangle
 
     editThroughGdal(gdalBuilt);
     editThroughGdal(writerBuilt);
     expectSameIndexes(gdalBuilt, writerBuilt);
     found = featuresInRectangles(gdalBuilt);
     EXPECT_EQ(found, featuresInRectangles(writerBuilt));
-    EXPECT_EQ((std::set<GIntBig>{1}), found[5]);
+    EXPECT_EQ((std::set<GIntBig>{1}), found[6]);
     EXPECT_EQ((std::set<GIntBig>{1}), found[4]);  // the moved line, in the last rectangle
 }
 
