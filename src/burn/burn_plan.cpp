@@ -186,10 +186,13 @@ std::string placeText(const PlanGrid& grid, LocalPoint p) {
 
 BurnPlan planFrames(const std::vector<SectionInput>& sections, const PlanGrid& grid, int columns,
                     int rows, const PlanRules& rules, const std::string& raster) {
-    for (const SectionInput& section : sections) {
+    // On the workers; a section that fails raises its error as the plain
+    // loop would, the first in order.
+    SectionWalk(static_cast<int32_t>(sections.size()), rules.threads).run([&](int32_t k, unsigned) {
+        const SectionInput& section = sections[static_cast<std::size_t>(k - 1)];
         checkPoints(section);
         checkOnRaster(section, grid, columns, rows, raster);
-    }
+    });
     BurnPlan plan;
     std::vector<bool> reversed = sectionReversals(sections, grid);
     plan.frames.resize(sections.size());

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -61,6 +63,20 @@ constexpr std::size_t PlanSamplingBytes = std::size_t{96} << 20;
 // A 512 x 512 block of Float64 levels and more; smaller buffers stay in the
 // heap.
 constexpr int MappedBufferBytes = 2 << 20;
+
+// Under LeakSanitizer everything is freed before the end, so that a leak
+// shows.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool LeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool LeakChecked = true;
+#else
+constexpr bool LeakChecked = false;
+#endif
+#else
+constexpr bool LeakChecked = false;
+#endif
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -480,6 +496,14 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
     if (csvFailure) std::rethrow_exception(csvFailure);
 }
 
+// What the burn holds until its summary is printed: on a large river,
+// hundreds of megabytes in millions of pieces.
+struct BurnState {
+    RunSections run;
+    BurnPlan plan;
+    std::vector<SectionCheck> checks;
+};
+
 struct Summary {
     const BurnOptions& options;
     const RunSections& run;
@@ -645,7 +669,36 @@ BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGr
     return plan;
 }
 
-void burn(const BurnOptions& options) {
+// The sections read and the DEM opened, the DEM on a worker of its own
+// meanwhile: its CRS takes PROJ some milliseconds. A failure of the reading
+// is the one reported, then one of the DEM, as when they came one after the
+// other.
+void openWhileReading(RunSections& run, const gis::RewriteRequest& request, WorkerPool& opener,
+                      std::optional<gis::RasterRewrite>& rewrite) {
+    std::exception_ptr openFailure;
+    auto open = [&] {
+        // GDAL's messages are the thread's own.
+        const gis::QuietGdalErrors quiet;
+        try {
+            rewrite.emplace(request);
+        } catch (...) {
+            openFailure = std::current_exception();
+        }
+    };
+    const bool alongside = opener.workers() > 0;
+    if (alongside) opener.submit(open);
+    try {
+        readSections(run);
+    } catch (...) {
+        opener.waitForJobs();
+        throw;
+    }
+    opener.waitForJobs();
+    if (!alongside) open();
+    if (openFailure) std::rethrow_exception(openFailure);
+}
+
+void burn(const BurnOptions& options, BurnState& state) {
     auto start = std::chrono::steady_clock::now();
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
         throw GisError("--water-tolerance must be a number of metres, 0 or more");
@@ -662,7 +715,7 @@ void burn(const BurnOptions& options) {
     // system when freed rather than staying in the workers' heaps. Left to
     // itself, glibc raises that threshold to the largest buffer freed.
     mallopt(M_MMAP_THRESHOLD, MappedBufferBytes);
-    RunSections run = readRunSections();
+    RunSections& run = state.run = openRunSections();
     const RunFiles& files = *run.files;
     Paths paths = outputPaths(options, files);
     TemporaryOutputs temporaries;
@@ -674,7 +727,11 @@ void burn(const BurnOptions& options) {
     std::string csvTemporary = temporaries.add(paths.csv);
     std::string styleTemporary = temporaries.add(paths.rasterStyle);
     std::string depthStyleTemporary = paths.depth.empty() ? "" : temporaries.add(paths.depthStyle);
-    gis::RasterRewrite rewrite(request);
+    // The worker that opens the DEM lives as long as what it opened.
+    WorkerPool opener(run.threads.count > 1 ? 1 : 0, "burn-open");
+    std::optional<gis::RasterRewrite> opened;
+    openWhileReading(run, request, opener, opened);
+    gis::RasterRewrite& rewrite = *opened;
     const gis::RasterLayout& layout = rewrite.layout();
     std::string crsWkt = checkCrs(options, layout.grid.crsWkt, files);
     std::vector<std::string> inputs = files.paths(inputsBefore(RunFile::burnedDem));
@@ -685,25 +742,28 @@ void burn(const BurnOptions& options) {
     PlanGrid grid(layout.grid.geoTransform);
     WaterRecords recorded(
         readWaterRecords(rewrite.inputMetadata(WaterRecordDomain, WaterRecordItem), options.dem));
-    BurnPlan plan = planOn(options, run, grid, layout, recorded);
+    BurnPlan& plan = state.plan = planOn(options, run, grid, layout, recorded);
     rewrite.setOutputMetadata(WaterRecordDomain, WaterRecordItem,
                               writeWaterRecords(waterRecordsOf(run.sections, plan.frames)));
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
     // The strips are the plan's largest part, and nothing after the burn
-    // needs them.
+    // needs them. Their pages go back to the system on a worker of their
+    // own, which takes tens of milliseconds, while the check starts.
     std::vector<PairStrip>().swap(plan.strips);
-    malloc_trim(0);
+    WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
+    trimmer.submit([] { malloc_trim(0); });
     outlinePairs(plan, run.threads.count);
     progress.stage("checking the burned sections", 85, 95);
-    std::vector<SectionCheck> checks(run.sections.size());
+    std::vector<SectionCheck>& checks = state.checks;
+    checks.resize(run.sections.size());
     BurnRecord record{run.sections, plan, checks, grid,
                       options.mode == BurnMode::survey ? "survey" : "slot"};
     checkAndWriteOutputs(run, record, checks, request.output,
                          {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt}, progress);
     writeText(styleTemporary, {burnedDemStyle()});
     if (!paths.depth.empty()) writeText(depthStyleTemporary, {depthRasterStyle()});
-    temporaries.commit();
+    temporaries.commit(run.threads.count);
     progress.finish();
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -712,11 +772,15 @@ void burn(const BurnOptions& options) {
 
 }  // namespace
 
-int runBurnProgram(const BurnOptions& options) {
+int runBurnProgram(const BurnOptions& options, Ending ending) {
     gis::QuietGdalErrors quiet;
+    auto state = std::make_unique<BurnState>();
     try {
-        burn(options);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        burn(options, *state);
+        std::cout.flush();
+        int status = std::fflush(stdout) == 0 && std::cout ? 0 : 1;
+        if (ending == Ending::exitWithoutFreeing && !LeakChecked) std::_Exit(status);
+        return status;
     } catch (const GisError& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "trelvane-burn: %s\n", error.what());

@@ -8,6 +8,12 @@
 
 namespace trelvane::burn {
 
-int runBurnProgram(const BurnOptions& options);
+// How the program ends once the burn is done. A process about to end
+// need not free what the burn holds, which takes a share of a large run's
+// time: the system takes it back at once. The outputs are closed and in
+// place, and the summary is flushed, before the process ends.
+enum class Ending { returnStatus, exitWithoutFreeing };
+
+int runBurnProgram(const BurnOptions& options, Ending ending = Ending::returnStatus);
 
 }  // namespace trelvane::burn

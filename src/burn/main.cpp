@@ -6,5 +6,5 @@ int main(int argc, char** argv) {
     if (std::optional<int> status = trelvane::burn::parseBurnOptions(argc, argv, options)) {
         return *status;
     }
-    return trelvane::burn::runBurnProgram(options);
+    return trelvane::burn::runBurnProgram(options, trelvane::burn::Ending::exitWithoutFreeing);
 }

@@ -45,13 +45,22 @@ std::vector<ProfilePoint> inputPoints(const ProfilePoint* densified, int32_t cou
     return points;
 }
 
-RunSections readRunSections() {
+RunSections openRunSections() {
     RunSections run;
     try {
         RunFolder folder = openRunFolder();
         run.folder = folder;
         run.files = folder.files;
         run.threads = folder.threads;
+    } catch (const RunFolderError& error) {
+        throw GisError(error.message);
+    }
+    return run;
+}
+
+void readSections(RunSections& run) {
+    try {
+        const RunFolder& folder = *run.folder;
         SectionVisitor visitor;
         visitor.start = [&](const SectionCounts& counts) {
             run.sections.assign(static_cast<std::size_t>(counts.surveyed), SectionInput{});
@@ -75,6 +84,11 @@ RunSections readRunSections() {
     } catch (const RunFolderError& error) {
         throw GisError(error.message);
     }
+}
+
+RunSections readRunSections() {
+    RunSections run = openRunSections();
+    readSections(run);
     return run;
 }
 

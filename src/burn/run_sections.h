@@ -55,5 +55,9 @@ std::vector<ProfilePoint> inputPoints(const ProfilePoint* densified, int32_t cou
 // when the folder has one. GisError naming the file when the run has not been made there, did
 // not finish, or cannot be read.
 RunSections readRunSections();
+// The same in two steps: the folder opened, with its configuration, paths
+// and threads but no sections yet, then its sections read.
+RunSections openRunSections();
+void readSections(RunSections& run);
 
 }  // namespace trelvane::burn

@@ -1,11 +1,13 @@
 #include "burn/temporary_outputs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "gis/gis_error.h"
+#include "parallel/worker_pool.h"
 
 namespace trelvane::burn {
 
@@ -26,6 +28,15 @@ void undo(const std::vector<Move>& done) {
         moveFile({move->to, move->from, move->output});
 }
 
+// Removing a large file drops its pages from the system's cache, some
+// milliseconds a file: the files go side by side.
+void removeSideBySide(std::vector<std::unique_ptr<gis::TemporaryName>>& files, unsigned threads) {
+    const auto workers = static_cast<unsigned>(std::min<std::size_t>(threads, files.size()));
+    WorkerPool pool(workers > 1 ? workers : 0, "burn-remove");
+    for (std::unique_ptr<gis::TemporaryName>& file : files) pool.submit([&file] { file.reset(); });
+    pool.waitForJobs();
+}
+
 }  // namespace
 
 std::string TemporaryOutputs::add(const std::string& finalPath) {
@@ -39,7 +50,7 @@ void TemporaryOutputs::alsoRemove(const std::string& path) {
     others_.push_back(std::make_unique<gis::TemporaryName>(path));
 }
 
-void TemporaryOutputs::commit() {
+void TemporaryOutputs::commit(unsigned threads) {
     gis::SignalsHeld held;
     // The replaced files wait under names of their own, which go with the
     // outputs' temporaries when the owner does.
@@ -69,6 +80,7 @@ void TemporaryOutputs::commit() {
         done.push_back(move);
     }
     for (Output& output : outputs_) output.temporary->keep();
+    removeSideBySide(asides, threads);
 }
 
 }  // namespace trelvane::burn

@@ -32,9 +32,10 @@ class TemporaryOutputs {
     // Another file that writing may leave beside them, removed with them.
     void alsoRemove(const std::string& path);
     // Puts every output in place, with the stopping signals held back
-    // meanwhile. GisError naming the output when one cannot be moved, with
+    // meanwhile, then removes the files they replaced, on up to `threads`
+    // threads. GisError naming the output when one cannot be moved, with
     // the outputs' names as they were.
-    void commit();
+    void commit(unsigned threads = 1);
 
   private:
     struct Output {

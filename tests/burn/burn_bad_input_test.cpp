@@ -160,6 +160,12 @@ std::string earlierBurnAndStyleAFolder(const ReachRun& run, const Reach&) {
 
 const BadCase BadCases[] = {
     {"NoRunYet", {}, {noRunYet}, "cannot read out/SURVEYED_interpolated.out (run trelvane"},
+    // The DEM is opened while the run is read; the reading's failure is the
+    // one reported.
+    {"NoRunYetNorDem",
+     {"--dem", "../missing.tif"},
+     {noRunYet},
+     "cannot read out/SURVEYED_interpolated.out (run trelvane"},
     {"RasterWithoutCrs",
      {"--dem", "../nocrs.tif"},
      {demWithoutCrs},
