@@ -440,8 +440,10 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
             SectionAwait await = [&checked](std::size_t s) {
                 if (!checked.waitFor(s)) throw CheckGivenUp{};
             };
-            gis::writeGeoPackage(out.gpkgTemporary, burnLayers(record, threads, await), out.crsWkt,
-                                 burnLayerStyles(), manyLongLines(run.sections));
+            gis::writeGeoPackage(
+                out.gpkgTemporary, burnLayers(record, threads, await), out.crsWkt,
+                burnLayerStyles(),
+                {.largePages = manyLongLines(run.sections), .indexFromVertices = true});
         } catch (...) {
             gpkgFailure = std::current_exception();
         }

@@ -20,6 +20,7 @@
 
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
+#include "gis/gpkg_spatial_index.h"
 #include "gis/quiet_gdal_errors.h"
 #include "gis/temporary_files.h"
 
@@ -118,7 +119,8 @@ void setValue(OGRFeature& feature, int field, const AttributeValue& value) {
         feature.SetFieldNull(field);
 }
 
-void writeFeature(const std::string& file, OGRLayer& out, const VectorLayer& layer, std::size_t i) {
+void writeFeature(const std::string& file, OGRLayer& out, const VectorLayer& layer, std::size_t i,
+                  LayerSpatialIndex* index) {
     VectorFeature f = layer.feature(i);
     checkFeature(file, layer, i, f);
     OGRFeatureUniquePtr feature(OGRFeature::CreateFeature(out.GetLayerDefn()));
@@ -127,11 +129,15 @@ void writeFeature(const std::string& file, OGRLayer& out, const VectorLayer& lay
     if (!f.vertices.empty()) feature->SetGeometryDirectly(geometryOf(layer, f).release());
     if (out.CreateFeature(feature.get()) != OGRERR_NONE)
         raiseGdalError(file, "cannot write a feature of layer " + layer.name);
+    if (index != nullptr && !index->add(feature->GetFID(), f.vertices))
+        raiseLayoutError(file, layer, i, "a coordinate that is not finite");
 }
 
 OGRLayer& createLayer(const std::string& file, GDALDataset& dataset, const VectorLayer& layer,
-                      OGRSpatialReference* crs) {
-    OGRLayer* out = dataset.CreateLayer(layer.name.c_str(), crs, geometryType(layer.geometry));
+                      OGRSpatialReference* crs, bool indexFromVertices) {
+    const char* noIndex[] = {"SPATIAL_INDEX=NO", nullptr};
+    OGRLayer* out = dataset.CreateLayer(layer.name.c_str(), crs, geometryType(layer.geometry),
+                                        indexFromVertices ? const_cast<char**>(noIndex) : nullptr);
     if (out == nullptr) raiseGdalError(file, "cannot create layer " + layer.name);
     for (const AttributeField& field : layer.fields) {
         OGRFieldDefn definition(field.name.c_str(), fieldType(field.type));
@@ -142,22 +148,31 @@ OGRLayer& createLayer(const std::string& file, GDALDataset& dataset, const Vecto
 }
 
 // Layers written beside each other, feature i of each in turn, in one
-// transaction: SQLite would otherwise commit every feature.
+// transaction: SQLite would otherwise commit every feature. Their own
+// spatial indexes, when they have them, follow their features.
 void writeLayers(const std::string& file, GDALDataset& dataset, std::span<const VectorLayer> layers,
-                 OGRSpatialReference* crs) {
+                 OGRSpatialReference* crs, bool indexFromVertices) {
     std::vector<OGRLayer*> outs;
     std::size_t features = 0;
     for (const VectorLayer& layer : layers) {
-        outs.push_back(&createLayer(file, dataset, layer, crs));
+        outs.push_back(&createLayer(file, dataset, layer, crs, indexFromVertices));
         features = std::max(features, layer.featureCount);
     }
     if (dataset.StartTransaction() != OGRERR_NONE)
         raiseGdalError(file, "cannot start writing layer " + layers.front().name);
+    std::vector<LayerSpatialIndex> indexes;
+    indexes.reserve(layers.size());
+    if (indexFromVertices) {
+        for (OGRLayer* out : outs) indexes.emplace_back(file, dataset, *out);
+    }
     for (std::size_t i = 0; i < features; ++i) {
         for (std::size_t k = 0; k < layers.size(); ++k) {
-            if (i < layers[k].featureCount) writeFeature(file, *outs[k], layers[k], i);
+            if (i < layers[k].featureCount)
+                writeFeature(file, *outs[k], layers[k], i,
+                             indexFromVertices ? &indexes[k] : nullptr);
         }
     }
+    for (LayerSpatialIndex& index : indexes) index.finish();
     if (dataset.CommitTransaction() != OGRERR_NONE)
         raiseGdalError(file, "cannot finish layer " + layers.back().name);
 }
@@ -243,19 +258,20 @@ std::unique_ptr<OGRSpatialReference> spatialReference(const std::string& path,
 // Messages name file, the final path; the dataset is created at temporaryPath.
 void writeDataset(const std::string& file, const std::string& temporaryPath,
                   const std::vector<VectorLayer>& layers, OGRSpatialReference* crs,
-                  const std::vector<LayerStyle>& styles, bool largePages) {
+                  const std::vector<LayerStyle>& styles, const GeoPackageOptions& options) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (driver == nullptr) raiseGdalError(file, "GDAL has no GeoPackage driver");
     // The setting holds for this thread only.
     std::optional<CPLConfigOptionSetter> pages;
-    if (largePages) pages.emplace("OGR_SQLITE_PRAGMA", "page_size=65536", false);
+    if (options.largePages) pages.emplace("OGR_SQLITE_PRAGMA", "page_size=65536", false);
     GDALDatasetUniquePtr dataset(
         driver->Create(temporaryPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) raiseGdalError(file, "cannot create the GeoPackage");
     for (std::size_t first = 0; first < layers.size();) {
         std::size_t last = first + 1;
         while (last < layers.size() && layers[last].besidePrevious) ++last;
-        writeLayers(file, *dataset, std::span(layers).subspan(first, last - first), crs);
+        writeLayers(file, *dataset, std::span(layers).subspan(first, last - first), crs,
+                    options.indexFromVertices);
         first = last;
     }
     writeStyles(file, *dataset, styles);
@@ -279,14 +295,14 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 
 void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
                      const std::string& crsWkt, const std::vector<LayerStyle>& styles,
-                     bool largePages) {
+                     const GeoPackageOptions& options) {
     registerGdal();
     const QuietGdalErrors quiet;
     std::unique_ptr<OGRSpatialReference> crs = spatialReference(path, crsWkt);
     // The extension keeps the driver content with the name; the process id
     // keeps two reports in one folder apart.
     TemporaryName temporary(temporaryPathFor(path, ".gpkg"));
-    writeDataset(path, temporary.path(), layers, crs.get(), styles, largePages);
+    writeDataset(path, temporary.path(), layers, crs.get(), styles, options);
     if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
         throw GisError(path +
                        ": cannot put the written GeoPackage in place: " + std::strerror(errno));

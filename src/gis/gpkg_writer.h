@@ -66,6 +66,18 @@ struct LayerStyle {
     std::string qml;
 };
 
+struct GeoPackageOptions {
+    // SQLite pages of 64 KB instead of its default: for layers of many long
+    // lines, whose rows then mostly fit in one page each, it writes faster;
+    // a small file it only makes larger.
+    bool largePages = false;
+    // Each layer's spatial index built by the writer from the vertices it
+    // writes, in the layer's transaction, rather than by GDAL reading every
+    // geometry back when the file closes: the same index, in less time for
+    // layers of long lines. Otherwise GDAL builds it.
+    bool indexFromVertices = false;
+};
+
 // A layer of features already made.
 VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<AttributeField> fields,
                     std::vector<VectorFeature> features);
@@ -84,12 +96,8 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 //
 // Layers written beside each other share one transaction; each is
 // created before the features of any.
-//
-// largePages puts the file on SQLite pages of 64 KB instead of its default:
-// for layers of many long lines, whose rows then mostly fit in one page
-// each, it writes faster; a small file it only makes larger.
 void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
                      const std::string& crsWkt, const std::vector<LayerStyle>& styles = {},
-                     bool largePages = false);
+                     const GeoPackageOptions& options = {});
 
 }  // namespace trelvane::gis

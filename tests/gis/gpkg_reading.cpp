@@ -5,6 +5,7 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "gis/crs_definition.h"
@@ -131,6 +132,35 @@ std::vector<StyleRow> readLayerStyles(const std::string& path) {
         }
         rows.push_back(row);
     }
+    return rows;
+}
+
+std::vector<std::vector<std::string>> queryRows(const std::string& path, const std::string& sql) {
+    GDALDatasetUniquePtr dataset = openGeoPackage(path);
+    std::vector<std::vector<std::string>> rows;
+    OGRLayer* result = dataset ? dataset->ExecuteSQL(sql.c_str(), nullptr, nullptr) : nullptr;
+    if (result == nullptr) {
+        ADD_FAILURE() << "no result from " << sql;
+        return rows;
+    }
+    const bool withFid = *result->GetFIDColumn() != '\0';
+    for (const OGRFeatureUniquePtr& feature : *result) {
+        std::vector<std::string> row;
+        if (withFid) row.push_back(std::to_string(feature->GetFID()));
+        for (int k = 0; k < feature->GetFieldCount(); ++k) {
+            char real[40];
+            if (!feature->IsFieldSetAndNotNull(k)) {
+                row.push_back("NULL");
+            } else if (feature->GetFieldDefnRef(k)->GetType() == OFTReal) {
+                std::snprintf(real, sizeof real, "%a", feature->GetFieldAsDouble(k));
+                row.push_back(real);
+            } else {
+                row.push_back(feature->GetFieldAsString(k));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    dataset->ReleaseResultSet(result);
     return rows;
 }
 

@@ -38,6 +38,12 @@ using StyleRow = std::map<std::string, std::string>;
 // The rows of the styles table in order; none when the file has no such table.
 std::vector<StyleRow> readLayerStyles(const std::string& path);
 
+// The rows of an SQL statement run through GDAL on the file, each value as
+// text: a real in hexadecimal ("%a"), so that equal text is the same double,
+// the sign of a zero included; a null as "NULL". The result's feature id,
+// when GDAL takes a column for it, comes first.
+std::vector<std::vector<std::string>> queryRows(const std::string& path, const std::string& sql);
+
 // The layer of that name; throws, failing the test, when there is none.
 const ReadLayer& layerNamed(const std::vector<ReadLayer>& layers, const std::string& name);
 

@@ -1,9 +1,13 @@
 #include "gis/gpkg_writer.h"
 
+#include <gdal_priv.h>
 #include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "gis/crs_definition.h"
 #include "gis/gis_error.h"
@@ -13,6 +17,7 @@
 namespace trelvane::gis {
 namespace {
 
+using testing::queryRows;
 using testing::readGeoPackage;
 using testing::TempFolder;
 
@@ -72,7 +77,7 @@ TEST(GeoPackageWriter, LayersReadBackWithTheirGeometryAttributesAndCrs) {
         std::string wkt = *c.crs == '\0' ? "" : crsFromUserInput(c.crs).wkt;
         std::vector<VectorLayer> layers = sampleLayers();
         layers[1].besidePrevious = c.beside;
-        writeGeoPackage(path, layers, wkt, {}, c.largePages);
+        writeGeoPackage(path, layers, wkt, {}, {.largePages = c.largePages});
         EXPECT_EQ(std::vector<std::string>{"layers.gpkg"}, folder.files());
         EXPECT_EQ(c.pageBytes, pageBytesOf(path));
 
@@ -136,6 +141,7 @@ TEST(GeoPackageWriter, AFailureLeavesThePathAsItWasAndNoOtherFile) {
         std::vector<VectorLayer> layers;
         std::string crsWkt;
         const char* message;
+        GeoPackageOptions options = {};
     } cases[] = {
         {"a real in an integer field", withFeature(GeometryKind::pointZ, {{{0, 0, 0}}, {2.5}}), "",
          "layer bad, feature 1: the value of section is of another type"},
@@ -148,6 +154,11 @@ TEST(GeoPackageWriter, AFailureLeavesThePathAsItWasAndNoOtherFile) {
          withFeature(GeometryKind::pointZ, {{{0, 0, 0}, {1, 1, 1}}, {int64_t{1}}}), "",
          "layer bad, feature 1: 2 vertices for its geometry"},
         {"a CRS that is not WKT", sampleLayers(), "PROJCRS[nonsense", "not a valid WKT"},
+        {"a line from a vertex that is not a number, indexed by the writer",
+         withFeature(GeometryKind::lineStringZ, {{{std::nan(""), 0, 0}, {1, 1, 1}}, {int64_t{1}}}),
+         "",
+         "layer bad, feature 1: a coordinate that is not finite",
+         {.indexFromVertices = true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +166,7 @@ TEST(GeoPackageWriter, AFailureLeavesThePathAsItWasAndNoOtherFile) {
         folder.write("report.gpkg", "the previous file");
         std::string path = (folder.path() / "report.gpkg").string();
         try {
-            writeGeoPackage(path, c.layers, c.crsWkt);
+            writeGeoPackage(path, c.layers, c.crsWkt, {}, c.options);
             ADD_FAILURE() << "no error";
         } catch (const GisError& error) {
             std::string message = error.what();
@@ -228,6 +239,138 @@ TEST(GeoPackageWriter, APathThatCannotTakeTheFileGivesAnErrorAndLeavesNothing) {
     EXPECT_TRUE(folder.files().empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "taken" / "report.gpkg" / "inside"));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
+// Layers of each geometry kind for the spatial index, some written beside
+// others: features without geometry, an empty layer, coordinates that need
+// all their digits or that the R-tree's floats round, a negative zero, one
+// that is not a number, and points enough for an R-tree of three levels.
+std::vector<VectorLayer> indexedLayers() {
+    std::vector<AttributeField> fields = {{"n", AttributeType::integer}};
+    std::vector<VectorFeature> lines = {
+        {{{548654.835, 6172843.391, 19.859}, {548651.488, 6172842.919, 0.3}}, {int64_t{1}}},
+        {{}, {int64_t{2}}},
+        {{{-0.0, 5, 0}, {0.0, 1, 0}}, {int64_t{3}}},
+        {{{0.1, 0.2, 0}, {0.3, std::nan(""), 1}, {0.7, 0.6, 2}}, {int64_t{4}}},
+    };
+    std::vector<VectorFeature> areas = {
+        {{{10, 10, 1}, {20, 10, 1}, {20, 25, 2}, {12, 18, 0}}, {int64_t{1}}},
+        {{{-5, -5, 0}, {-1, -5, 0}, {-1, -2, 0}}, {int64_t{2}}},
+    };
+    std::vector<VectorFeature> points = {{{{1.5, -2.5, 3.25}}, {int64_t{1}}},
+                                         {{}, {int64_t{2}}},
+                                         {{{548629.42, 6172839.91, 16.31}}, {int64_t{3}}}};
+    for (int i = 0; i < 3000; ++i)
+        points.push_back({{{1500000.123 + (i % 60) * 0.37, 5190000.456 + (i / 60) * 1.11, 0}},
+                          {int64_t{i + 4}}});
+    std::vector<VectorLayer> layers = {
+        layerOf("lines", GeometryKind::lineStringZ, fields, lines),
+        layerOf("areas", GeometryKind::polygonZ, fields, areas),
+        layerOf("points", GeometryKind::pointZ, fields, points),
+        layerOf("empty", GeometryKind::lineStringZ, fields, {}),
+    };
+    layers[1].besidePrevious = true;
+    return layers;
+}
+
+const char* const IndexedLayerNames[] = {"lines", "areas", "points", "empty"};
+
+// What makes a layer's spatial index, in SQLite's own tables, and the
+// feature counts, which the writer's SQL must leave as GDAL keeps them. The
+// R-trees differ in their nodes alone, which SQLite finds sound.
+void expectSameIndexes(const std::string& gdalBuilt, const std::string& writerBuilt) {
+    for (const char* name : IndexedLayerNames) {
+        SCOPED_TRACE(name);
+        std::string table = std::string("rtree_") + name + "_geom";
+        std::string rows = "SELECT id, minx, maxx, miny, maxy FROM " + table + " ORDER BY id";
+        EXPECT_EQ(queryRows(gdalBuilt, rows), queryRows(writerBuilt, rows));
+        std::vector<std::vector<std::string>> ok = {{"ok"}};
+        EXPECT_EQ(ok, queryRows(writerBuilt, "SELECT rtreecheck('" + table + "')"));
+    }
+    for (const char* sql :
+         {"SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name LIKE 'rtree%' "
+          "ORDER BY name",
+          "SELECT table_name, column_name, extension_name, definition, scope FROM gpkg_extensions "
+          "ORDER BY table_name",
+          "SELECT table_name, feature_count FROM gpkg_ogr_contents ORDER BY table_name"})
+        EXPECT_EQ(queryRows(gdalBuilt, sql), queryRows(writerBuilt, sql)) << sql;
+}
+
+// The features of each layer that GDAL finds in each rectangle, through the
+// index, which it must take for one.
+std::vector<std::set<GIntBig>> featuresInRectangles(const std::string& path) {
+    const double rectangles[][4] = {{-10, -10, 30, 30},   {548650, 6172842, 548655, 6172844},
+                                    {0, 0, 0.2, 0.3},     {-0.5, 0.5, 0, 1},
+                                    {100, 100, 200, 200}, {1500005, 5190010, 1500012.5, 5190030}};
+    GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR));
+    std::vector<std::set<GIntBig>> found;
+    for (const char* name : IndexedLayerNames) {
+        OGRLayer* layer = dataset->GetLayerByName(name);
+        EXPECT_TRUE(layer->TestCapability(OLCFastSpatialFilter)) << name;
+        for (const auto& r : rectangles) {
+            layer->SetSpatialFilterRect(r[0], r[1], r[2], r[3]);
+            std::set<GIntBig>& ids = found.emplace_back();
+            for (const OGRFeatureUniquePtr& feature : *layer) ids.insert(feature->GetFID());
+        }
+    }
+    return found;
+}
+
+// Edits through GDAL that each of the index's triggers follows: a geometry
+// moved, one given, one taken away, a feature deleted, one added, a feature
+// id changed.
+void editThroughGdal(const std::string& path) {
+    GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    ASSERT_TRUE(dataset);
+    OGRLayer& lines = *dataset->GetLayerByName("lines");
+    auto setLine = [&lines](GIntBig fid, std::vector<Vertex> vertices) {
+        OGRFeatureUniquePtr feature(lines.GetFeature(fid));
+        ASSERT_TRUE(feature);
+        if (vertices.empty()) {
+            feature->SetGeomFieldDirectly(0, nullptr);
+        } else {
+            auto line = std::make_unique<OGRLineString>();
+            for (const Vertex& v : vertices) line->addPoint(v.x, v.y, v.z);
+            feature->SetGeomFieldDirectly(0, line.release());
+        }
+        EXPECT_EQ(OGRERR_NONE, lines.SetFeature(feature.get()));
+    };
+    setLine(1, {{100, 100, 0}, {101, 102, 0}});
+    setLine(2, {{-3, 4, 0}, {-2, 7, 0}});
+    setLine(4, {});
+    EXPECT_EQ(OGRERR_NONE, dataset->GetLayerByName("areas")->DeleteFeature(2));
+    OGRLayer& points = *dataset->GetLayerByName("points");
+    OGRFeatureUniquePtr added(OGRFeature::CreateFeature(points.GetLayerDefn()));
+    added->SetGeometryDirectly(new OGRPoint(150, 150, 1));
+    EXPECT_EQ(OGRERR_NONE, points.CreateFeature(added.get()));
+    dataset->ReleaseResultSet(
+        dataset->ExecuteSQL("UPDATE points SET fid = 10 WHERE fid = 3", nullptr, nullptr));
+}
+
+TEST(GeoPackageWriter, ItsOwnSpatialIndexIsTheOneGdalBuildsAndFollowsLaterEdits) {
+    TempFolder folder;
+    std::string gdalBuilt = (folder.path() / "gdal.gpkg").string();
+    std::string writerBuilt = (folder.path() / "writer.gpkg").string();
+    writeGeoPackage(gdalBuilt, indexedLayers(), "");
+    writeGeoPackage(writerBuilt, indexedLayers(), "", {}, {.indexFromVertices = true});
+    // Lines 1, 3 and 4, both areas and every point but the second.
+    EXPECT_EQ(3007u, queryRows(writerBuilt,
+                               "SELECT id FROM rtree_lines_geom UNION ALL SELECT id FROM "
+                               "rtree_areas_geom UNION ALL SELECT id FROM "
+                               "rtree_points_geom")
+                         .size());
+    expectSameIndexes(gdalBuilt, writerBuilt);
+    std::vector<std::set<GIntBig>> found = featuresInRectangles(gdalBuilt);
+    EXPECT_EQ(found, featuresInRectangles(writerBuilt));
+    EXPECT_EQ((std::set<GIntBig>{1, 2}), found[6]);  // the areas in the first rectangle
+
+    editThroughGdal(gdalBuilt);
+    editThroughGdal(writerBuilt);
+    expectSameIndexes(gdalBuilt, writerBuilt);
+    found = featuresInRectangles(gdalBuilt);
+    EXPECT_EQ(found, featuresInRectangles(writerBuilt));
+    EXPECT_EQ((std::set<GIntBig>{1}), found[6]);
+    EXPECT_EQ((std::set<GIntBig>{1}), found[4]);  // the moved line, in the last rectangle
 }
 
 }  // namespace
