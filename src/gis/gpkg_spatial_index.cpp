@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "gis/gis_error.h"
 
@@ -18,6 +17,9 @@ namespace {
 // row, each of some tens of KB of text.
 constexpr std::size_t RowsPerStatement = 1000;
 constexpr std::size_t NodesPerStatement = 32;
+
+// Room for two cells: SQLite's nodes, of a page less 64 bytes, have more.
+constexpr std::size_t MinimumNodeBytes = 4 + 2 * 24;
 
 std::string quoted(const std::string& text, char quote) {
     std::string out(1, quote);
@@ -64,6 +66,14 @@ std::vector<std::string> insertsOf(const std::string& table, const Rows& rows,
         statements.push_back(std::move(sql));
     }
     return statements;
+}
+
+using NumberedNode = std::pair<int64_t, const std::string*>;
+
+void appendNode(std::string& sql, const NumberedNode& node) {
+    sql += std::to_string(node.first);
+    sql += ',';
+    appendHex(sql, *node.second);
 }
 
 std::vector<std::string> insertsOfPairs(const std::string& table,
@@ -164,22 +174,19 @@ void LayerSpatialIndex::finish() const {
     const std::string nodeTable = identifier(names.rtreeName + "_node");
     const auto nodeBytes = static_cast<std::size_t>(
         queryInteger("SELECT length(data) FROM " + nodeTable + " WHERE nodeno = 1"));
+    if (nodeBytes < MinimumNodeBytes)
+        throw GisError(file_ + ": cannot build the spatial index of layer " + layer_.GetName() +
+                       ": R-tree nodes of " + std::to_string(nodeBytes) + " bytes");
     const PackedRtree tree = packRtree(entries_, nodeBytes);
     if (!tree.nodes.empty()) {
         std::string root = "UPDATE " + nodeTable + " SET data = ";
         appendHex(root, tree.nodes.front());
         execute(root + " WHERE nodeno = 1");
     }
-    const std::vector<std::string> others(tree.nodes.begin() + (tree.nodes.empty() ? 0 : 1),
-                                          tree.nodes.end());
-    // Node numbers follow the root's, in order.
-    int64_t number = 1;
-    for (const std::string& sql : insertsOf(nodeTable, others, NodesPerStatement,
-                                            [&number](std::string&sql, const auto&blob) {
-                                                sql += std::to_string(++number);
-                                                sql += ',';
-                                                appendHex(sql, blob);
-                                            }))
+    std::vector<NumberedNode> others;
+    for (std::size_t i = 1; i < tree.nodes.size(); ++i)
+        others.emplace_back(static_cast<int64_t>(i + 1), &tree.nodes[i]);
+    for (const std::string& sql : insertsOf(nodeTable, others, NodesPerStatement, appendNode))
         execute(sql);
     for (const std::string& sql :
          insertsOfPairs(identifier(names.rtreeName + "_parent"), tree.parents))

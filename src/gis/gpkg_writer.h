@@ -72,9 +72,10 @@ struct GeoPackageOptions {
     // a small file it only makes larger.
     bool largePages = false;
     // Each layer's spatial index built by the writer from the vertices it
-    // writes, in the layer's transaction, rather than by GDAL reading every
-    // geometry back when the file closes: the same index, in less time for
-    // layers of long lines. Otherwise GDAL builds it.
+    // writes, in the layer's transaction, rather than by GDAL, which at
+    // close reads every geometry back and inserts the envelopes into the
+    // R-tree one by one: the same index rows, registration and triggers, in
+    // a fraction of the time. Otherwise GDAL builds it.
     bool indexFromVertices = false;
 };
 

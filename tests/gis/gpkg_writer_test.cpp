@@ -370,7 +370,7 @@ TEST(GeoPackageWriter, ItsOwnSpatialIndexIsTheOneGdalBuildsAndFollowsLaterEdits)
     found = featuresInRectangles(gdalBuilt);
     EXPECT_EQ(found, featuresInRectangles(writerBuilt));
     EXPECT_EQ((std::set<GIntBig>{1}), found[6]);
-    EXPECT_EQ((std::set<GIntBig>{1}), found[4]);  // the moved line, in the last rectangle
+    EXPECT_EQ((std::set<GIntBig>{1}), found[4]);  // the moved line, from (100, 100)
 }
 
 }  // namespace
