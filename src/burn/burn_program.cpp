@@ -748,12 +748,13 @@ void burn(const BurnOptions& options, BurnState& state) {
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
     // The strips are the plan's largest part, and nothing after the burn
-    // needs them. Their pages go back to the system on a worker of their
-    // own, which takes tens of milliseconds, while the check starts.
+    // needs them. The outlines take the room they leave; what is left goes
+    // back to the system on a worker of its own, which takes tens of
+    // milliseconds, while the check starts.
     std::vector<PairStrip>().swap(plan.strips);
+    outlinePairs(plan, run.threads.count);
     WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
     trimmer.submit([] { malloc_trim(0); });
-    outlinePairs(plan, run.threads.count);
     progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck>& checks = state.checks;
     checks.resize(run.sections.size());
