@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "burn/burn_fixture.h"
 
@@ -131,19 +133,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, NodataHoles,
                              return std::string(test.param.name);
                          });
 
+// The summary without its time.
+std::string untimed(const std::string& summary) {
+    std::string kept;
+    std::istringstream lines(summary);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Time:", 0) != 0) kept += line + "\n";
+    }
+    return kept;
+}
+
 TEST(BurnThreads, OneThreadAndSeveralWriteTheSameBytes) {
     ReachRun run(StraightReach{{500000, 6100000, 0.4}, 0.005, 0.01}.reach());
-    std::string bytes[2][2];
+    std::string bytes[2][3];
     int k = 0;
     for (const char* threads : {"TRELVANE_THREADS=1", "TRELVANE_THREADS=8"}) {
         ProgramResult burned = run.burn({"--mode", "slot", "--depth", "depth.tif"}, {threads});
         ASSERT_EQ(burned.exitStatus, 0) << burned.standardError;
         bytes[k][0] = bytesOf(run.run() / "out/dem_burned.tif") + bytesOf(run.run() / "depth.tif");
         bytes[k][1] = bytesOf(run.run() / "out/conditioned_sections.csv");
+        // With its self-check's offsets after the burn and of the survey.
+        bytes[k][2] = untimed(burned.standardOutput);
         ++k;
     }
     EXPECT_TRUE(bytes[0][0] == bytes[1][0]) << "the rasters differ";
     EXPECT_EQ(bytes[0][1], bytes[1][1]);
+    EXPECT_EQ(bytes[0][2], bytes[1][2]);
 }
 
 }  // namespace
