@@ -131,19 +131,35 @@ bool CompactProfile::keep(const SectionProfile& profile, bool withLevels) {
     return true;
 }
 
-void CompactProfile::restore(SectionProfile& profile) const {
-    const int columns = withLevels_ ? 4 : 3;
-    NibbleReader in{bytes_.data()};
+namespace {
+
+// The points of `bytes` in `columns` columns, the levels 0 without a fourth.
+// The columns are decoded in a loop unrolled at compile time, and the four
+// values of a point scaled together.
+template <int columns>
+void restorePoints(const uint8_t* bytes, int32_t count, ProfilePoint* points) {
+    NibbleReader in{bytes};
     int64_t thousandths[4] = {0, 0, 0, 0};
     int64_t step[4] = {0, 0, 0, 0};
-    for (int32_t i = 0; i < pointCount_; ++i) {
-        double values[4] = {0, 0, 0, 0};
+    for (int32_t i = 0; i < count; ++i) {
         for (int c = 0; c < columns; ++c) {
             step[c] += takeNumber(in);
             thousandths[c] += step[c];
-            values[c] = static_cast<double>(thousandths[c]) / 1000.0;
         }
-        profile.points[i] = ProfilePoint{values[0], values[1], values[2], values[3]};
+        points[i] = ProfilePoint{static_cast<double>(thousandths[0]) / 1000.0,
+                                 static_cast<double>(thousandths[1]) / 1000.0,
+                                 static_cast<double>(thousandths[2]) / 1000.0,
+                                 static_cast<double>(thousandths[3]) / 1000.0};
+    }
+}
+
+}  // namespace
+
+void CompactProfile::restore(SectionProfile& profile) const {
+    if (withLevels_) {
+        restorePoints<4>(bytes_.data(), pointCount_, profile.points);
+    } else {
+        restorePoints<3>(bytes_.data(), pointCount_, profile.points);
     }
     profile.pointCount = pointCount_;
 }
