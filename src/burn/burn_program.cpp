@@ -291,6 +291,7 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
     std::vector<std::vector<gis::Sample>> samples(checks.size());
     LowestFirst sampled;
     WorkerSamplers samplers(raster, lanes);
+    CheckScratches scratches;
     {
         WorkerPool pool(threads > 1 ? threads : 0, "burn-check");
         auto offsetsOf = [&](std::size_t r) {
@@ -299,7 +300,7 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
                     checks[s] = checkOfSamples(run.sections[s], plan.frames[s], grid, samples[s]);
                     std::vector<gis::Sample>().swap(samples[s]);
                 }
-                if (checkKeptOffsets(run.sections, checks, firstOf(r), firstOf(r + 1))) {
+                if (checkKeptOffsets(run.sections, checks, firstOf(r), firstOf(r + 1), scratches)) {
                     checked(firstOf(r), firstOf(r + 1));
                     handedOn[r] = 1;
                 }

@@ -17,8 +17,6 @@
 
 namespace trelvane::burn {
 
-namespace {
-
 // One section at a time in section 1 of sets of its own, and its densified
 // profiles: what one thread of the check works in. Each part is of the run
 // state's full capacity, zero-filled on first touch: mostly untouched
@@ -32,6 +30,8 @@ struct CheckScratch {
     ZeroFilled<SectionProfile> dem;
     ZeroFilled<SectionProfile> burned;
 };
+
+namespace {
 
 // The points again through the store's own updates, so that minZ and the
 // thalweg are those of the loading.
@@ -212,9 +212,26 @@ void checkKept(SectionInput& section, SectionCheck& check, std::unique_ptr<Check
 
 }  // namespace
 
+CheckScratches::CheckScratches() = default;
+CheckScratches::~CheckScratches() = default;
+
+std::unique_ptr<CheckScratch> CheckScratches::take() {
+    std::lock_guard lock(mutex_);
+    if (free_.empty()) return nullptr;
+    std::unique_ptr<CheckScratch> scratch = std::move(free_.back());
+    free_.pop_back();
+    return scratch;
+}
+
+void CheckScratches::giveBack(std::unique_ptr<CheckScratch> scratch) {
+    if (!scratch) return;
+    std::lock_guard lock(mutex_);
+    free_.push_back(std::move(scratch));
+}
+
 bool checkKeptOffsets(std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
-                      std::size_t first, std::size_t last) {
-    std::unique_ptr<CheckScratch> scratch;
+                      std::size_t first, std::size_t last, CheckScratches& scratches) {
+    std::unique_ptr<CheckScratch> scratch = scratches.take();
     bool everyKept = true;
     for (std::size_t i = first; i < last && i < checks.size(); ++i) {
         if (isKept(sections, i)) {
@@ -223,6 +240,7 @@ bool checkKeptOffsets(std::vector<SectionInput>& sections, std::vector<SectionCh
             everyKept = false;
         }
     }
+    scratches.giveBack(std::move(scratch));
     return everyKept;
 }
 

@@ -19,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -75,14 +77,34 @@ SectionCheck checkOfSamples(const SectionInput& section, const SectionFrame& fra
 void checkOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
                   std::vector<SectionCheck>& checks, unsigned threads);
 
+struct CheckScratch;
+
+// The scratch that the pieces below work in, each taken by one piece at a
+// time and handed out again when it is done: a scratch costs its pages
+// once, not once a piece.
+class CheckScratches {
+  public:
+    CheckScratches();
+    ~CheckScratches();
+    CheckScratches(const CheckScratches&) = delete;
+    CheckScratches& operator=(const CheckScratches&) = delete;
+
+    std::unique_ptr<CheckScratch> take();
+    void giveBack(std::unique_ptr<CheckScratch> scratch);
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<CheckScratch>> free_;
+};
+
 // The same in pieces, for work shared out by the caller. The offsets of the
 // sections first .. last - 1 (0-based) whose densified profiles the reading
-// kept, in scratch of the piece's own, so that pieces may run side by side
-// on sections apart; each section's kept profiles are let go once its
-// offsets are known. Gives whether the reading kept every section of the
-// piece, whose checks are then complete.
+// kept, in scratch that the piece takes from `scratches` for its time, so
+// that pieces may run side by side on sections apart; each section's kept profiles are let go once
+// its offsets are known. Gives whether the reading kept every section of the piece, whose checks
+// are then complete.
 bool checkKeptOffsets(std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
-                      std::size_t first, std::size_t last);
+                      std::size_t first, std::size_t last, CheckScratches& scratches);
 // Once every piece is done: the offsets of the sections that are still
 // without them, of which the reading kept no profiles, and every kept
 // profile let go.
