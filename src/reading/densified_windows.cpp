@@ -19,7 +19,6 @@ namespace trelvane {
 
 namespace {
 
-constexpr std::size_t HeaderSearchBytes = std::size_t{64} << 10;
 // How far past its nominal end a piece reads for its last line; a plain line
 // is far shorter.
 constexpr std::size_t EdgeBytes = 256;
@@ -74,13 +73,9 @@ bool DensifiedWindows::open(const std::string& path) {
     struct stat status;
     if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return false;
     size_ = status.st_size;
-    std::vector<char> header(HeaderSearchBytes);
-    std::size_t got = readAt(fd_, 0, header.size(), header.data());
-    auto lineEnd =
-        std::find(header.begin(), header.begin() + static_cast<std::ptrdiff_t>(got), '\n');
-    if (lineEnd == header.begin() + static_cast<std::ptrdiff_t>(got)) return false;
-    if (std::find(header.begin(), lineEnd, CtrlZ) != lineEnd) return false;
-    offset_ = (lineEnd - header.begin()) + 1;
+    std::optional<off_t> start = recordsStart(fd_);
+    if (!start) return false;
+    offset_ = *start;
     lines_ = 1;
     atEnd_ = offset_ >= size_;
     return true;

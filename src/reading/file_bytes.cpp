@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
+
+#include "textio/text_file.h"
 
 namespace trelvane {
 
@@ -17,6 +20,17 @@ std::size_t readAt(int fd, off_t at, std::size_t n, char* out) {
         got += static_cast<std::size_t>(r);
     }
     return got;
+}
+
+std::optional<off_t> recordsStart(int fd) {
+    constexpr std::size_t HeaderSearchBytes = std::size_t{64} << 10;
+    std::vector<char> header(HeaderSearchBytes);
+    std::size_t got = readAt(fd, 0, header.size(), header.data());
+    auto end = header.begin() + static_cast<std::ptrdiff_t>(got);
+    auto lineFeed = std::find(header.begin(), end, '\n');
+    if (lineFeed == end || std::find(header.begin(), lineFeed, CtrlZ) != lineFeed)
+        return std::nullopt;
+    return static_cast<off_t>(lineFeed - header.begin()) + 1;
 }
 
 // Sixteen bytes at a time: each block's line feeds added up in byte lanes,

@@ -134,22 +134,15 @@ PieceRecords recordsOfPiece(int fd, off_t from, off_t to, bool atLineStart,
     return piece;
 }
 
-constexpr std::size_t HeaderSearchBytes = std::size_t{64} << 10;
 constexpr std::size_t RecordPieceBytes = std::size_t{1} << 20;
 
-// The densified records of a file whose header line has its line end in its
-// first HeaderSearchBytes, without a Ctrl-Z, and whose records are all
-// plain lines, at least one: what the run's reader counts. None for any
-// other file.
+// The densified records of a file with a header line (see recordsStart)
+// whose records are all plain lines, at least one: what the run's reader
+// counts. None for any other file.
 std::optional<int64_t> plainRecordCount(int fd, off_t size, const RunThreads& threads) {
-    std::vector<char> header;
-    std::size_t got = readZeroPadded(fd, 0, HeaderSearchBytes, header);
-    auto headerEnd = header.begin() + static_cast<std::ptrdiff_t>(got);
-    auto lineFeed = std::find(header.begin(), headerEnd, '\n');
-    if (lineFeed == headerEnd || std::find(header.begin(), lineFeed, CtrlZ) != lineFeed)
-        return std::nullopt;
-    off_t body = (lineFeed - header.begin()) + 1;
-    if (body >= size) return std::nullopt;
+    std::optional<off_t> start = recordsStart(fd);
+    if (!start || *start >= size) return std::nullopt;
+    const off_t body = *start;
     const auto pieceBytes = static_cast<off_t>(threads.chunkBytesOr(RecordPieceBytes));
     auto pieces = static_cast<int32_t>((size - body + pieceBytes - 1) / pieceBytes);
     std::vector<PieceRecords> counts(static_cast<std::size_t>(pieces));
