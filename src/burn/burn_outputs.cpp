@@ -152,7 +152,7 @@ std::string conditionedSectionRows(const BurnRecord& record, const std::vector<d
     const std::vector<ProfilePoint>& burned = record.checks[s].burned;
     // Rows of plan coordinates take some 40 characters besides the lead;
     // the room is made once, and what is left over is given back below, as
-    // every section's rows are held until the file is written.
+    // a section's rows are held until the CSV's writer takes them.
     std::string text;
     text.reserve(burned.size() * (lead.size() + 48));
     char numbers[4 * ThreeDecimalsCapacity + 8];

@@ -291,7 +291,7 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
     std::vector<std::vector<gis::Sample>> samples(checks.size());
     LowestFirst sampled;
     WorkerSamplers samplers(raster, lanes);
-    CheckScratches scratches;
+    CheckScratches scratches(std::max(threads, 1u));
     {
         WorkerPool pool(threads > 1 ? threads : 0, "burn-check");
         auto offsetsOf = [&](std::size_t r) {
@@ -347,7 +347,6 @@ void checkSections(RunSections& run, const BurnPlan& plan, const PlanGrid& grid,
     }
 }
 
-// The pieces one after the other, so that a large text need not be joined.
 // A text file written piece by piece; the first failure is kept, and
 // finish() raises it.
 class TextOut {
@@ -386,6 +385,7 @@ class TextOut {
     int error_ = 0;
 };
 
+// The pieces one after the other, so that a large text need not be joined.
 void writeText(const std::string& path, const std::vector<std::string>& pieces) {
     TextOut out(path);
     for (const std::string& text : pieces) out.write(text);

@@ -17,20 +17,6 @@
 
 namespace trelvane::burn {
 
-// One section at a time in section 1 of sets of its own, and its densified
-// profiles: what one thread of the check works in. Each part is of the run
-// state's full capacity, zero-filled on first touch: mostly untouched
-// memory, so that it costs the pages of one section.
-struct CheckScratch {
-    ZeroFilled<ProfileSet> surveyedSet;
-    ZeroFilled<ProfileSet> demSet;
-    ZeroFilled<SectionResults> results;
-    ZeroFilled<WetStationTables> wetTables;
-    ZeroFilled<SectionProfile> surveyed;
-    ZeroFilled<SectionProfile> dem;
-    ZeroFilled<SectionProfile> burned;
-};
-
 namespace {
 
 // The points again through the store's own updates, so that minZ and the
@@ -212,23 +198,6 @@ void checkKept(SectionInput& section, SectionCheck& check, std::unique_ptr<Check
 
 }  // namespace
 
-CheckScratches::CheckScratches() = default;
-CheckScratches::~CheckScratches() = default;
-
-std::unique_ptr<CheckScratch> CheckScratches::take() {
-    std::lock_guard lock(mutex_);
-    if (free_.empty()) return nullptr;
-    std::unique_ptr<CheckScratch> scratch = std::move(free_.back());
-    free_.pop_back();
-    return scratch;
-}
-
-void CheckScratches::giveBack(std::unique_ptr<CheckScratch> scratch) {
-    if (!scratch) return;
-    std::lock_guard lock(mutex_);
-    free_.push_back(std::move(scratch));
-}
-
 bool checkKeptOffsets(std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
                       std::size_t first, std::size_t last, CheckScratches& scratches) {
     std::unique_ptr<CheckScratch> scratch = scratches.take();
@@ -240,7 +209,7 @@ bool checkKeptOffsets(std::vector<SectionInput>& sections, std::vector<SectionCh
             everyKept = false;
         }
     }
-    scratches.giveBack(std::move(scratch));
+    if (scratch) scratches.give(std::move(scratch));
     return everyKept;
 }
 

@@ -20,13 +20,14 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "burn/run_sections.h"
 #include "burn/section_frame.h"
 #include "gis/raster_sampler.h"
+#include "parallel/shelf.h"
+#include "run/run_state.h"
 #include "store/profile_store.h"
 
 namespace trelvane::burn {
@@ -77,32 +78,31 @@ SectionCheck checkOfSamples(const SectionInput& section, const SectionFrame& fra
 void checkOffsets(const RunFolder& folder, std::vector<SectionInput>& sections,
                   std::vector<SectionCheck>& checks, unsigned threads);
 
-struct CheckScratch;
+// One section at a time in section 1 of sets of its own, and its densified
+// profiles: what one thread of the check works in. Each part is of the run
+// state's full capacity, zero-filled on first touch: mostly untouched
+// memory, so that it costs the pages of one section.
+struct CheckScratch {
+    ZeroFilled<ProfileSet> surveyedSet;
+    ZeroFilled<ProfileSet> demSet;
+    ZeroFilled<SectionResults> results;
+    ZeroFilled<WetStationTables> wetTables;
+    ZeroFilled<SectionProfile> surveyed;
+    ZeroFilled<SectionProfile> dem;
+    ZeroFilled<SectionProfile> burned;
+};
 
 // The scratch that the pieces below work in, each taken by one piece at a
 // time and handed out again when it is done: a scratch costs its pages
 // once, not once a piece.
-class CheckScratches {
-  public:
-    CheckScratches();
-    ~CheckScratches();
-    CheckScratches(const CheckScratches&) = delete;
-    CheckScratches& operator=(const CheckScratches&) = delete;
-
-    std::unique_ptr<CheckScratch> take();
-    void giveBack(std::unique_ptr<CheckScratch> scratch);
-
-  private:
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<CheckScratch>> free_;
-};
+using CheckScratches = Shelf<std::unique_ptr<CheckScratch>>;
 
 // The same in pieces, for work shared out by the caller. The offsets of the
 // sections first .. last - 1 (0-based) whose densified profiles the reading
 // kept, in scratch that the piece takes from `scratches` for its time, so
-// that pieces may run side by side on sections apart; each section's kept profiles are let go once
-// its offsets are known. Gives whether the reading kept every section of the piece, whose checks
-// are then complete.
+// that pieces may run side by side on sections apart; each section's kept
+// profiles are let go once its offsets are known. Gives whether the reading
+// kept every section of the piece, whose checks are then complete.
 bool checkKeptOffsets(std::vector<SectionInput>& sections, std::vector<SectionCheck>& checks,
                       std::size_t first, std::size_t last, CheckScratches& scratches);
 // Once every piece is done: the offsets of the sections that are still

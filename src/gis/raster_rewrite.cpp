@@ -19,6 +19,7 @@
 #include "gis/gdal_registration.h"
 #include "gis/gis_error.h"
 #include "gis/quiet_gdal_errors.h"
+#include "parallel/shelf.h"
 
 namespace trelvane::gis {
 
@@ -90,37 +91,6 @@ RasterGrid gridOf(const std::string& path, GDALDatasetH dataset, GDALRasterBandH
     return grid;
 }
 
-// Buffers of the blocks' size, handed out again once a block is done with
-// them rather than allocated anew: large blocks' buffers are mapped afresh
-// by malloc, and their pages faulted in again, for each block. It keeps no
-// more than `most`, the buffers that the blocks in hand use at once.
-template <class Buffer>
-class BufferShelf {
-  public:
-    Buffer take() {
-        std::lock_guard lock(mutex_);
-        if (shelf_.empty()) return Buffer{};
-        Buffer buffer = std::move(shelf_.back());
-        shelf_.pop_back();
-        return buffer;
-    }
-    void give(Buffer&& buffer) {
-        std::lock_guard lock(mutex_);
-        if (shelf_.size() < most_) shelf_.push_back(std::move(buffer));
-        buffer = Buffer{};
-    }
-    void reset(std::size_t most) {
-        std::lock_guard lock(mutex_);
-        std::vector<Buffer>().swap(shelf_);
-        most_ = most;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<Buffer> shelf_;
-    std::size_t most_ = 0;
-};
-
 }  // namespace
 
 class RasterRewrite::Impl {
@@ -138,9 +108,13 @@ class RasterRewrite::Impl {
     // Input handles for the jobs that read blocks (see InputReader).
     std::mutex readersMutex;
     std::vector<Dataset> readers;
-    BufferShelf<std::vector<unsigned char>> nativeShelf;
-    BufferShelf<std::vector<double>> cellShelf;
-    BufferShelf<LevelBlock> levelShelf;
+    // The blocks' buffers, handed out again once a block is done with them:
+    // large blocks' buffers would be mapped afresh by malloc, and their
+    // pages faulted in again, for each block. Each keeps the buffers that
+    // the blocks in hand use at once (see write).
+    Shelf<std::vector<unsigned char>> nativeShelf;
+    Shelf<std::vector<double>> cellShelf;
+    Shelf<LevelBlock> levelShelf;
 };
 
 RasterRewrite::RasterRewrite(RewriteRequest request)
