@@ -26,6 +26,7 @@
 #include "burn/burn_outputs.h"
 #include "burn/burn_plan.h"
 #include "burn/burn_styles.h"
+#include "burn/process_ending.h"
 #include "burn/run_sections.h"
 #include "burn/self_check.h"
 #include "burn/temporary_outputs.h"
@@ -699,7 +700,13 @@ void openWhileReading(RunSections& run, const gis::RewriteRequest& request, Work
     if (openFailure) std::rethrow_exception(openFailure);
 }
 
-void burn(const BurnOptions& options, BurnState& state) {
+// 0 once everything printed is out, 1 if standard output failed.
+int flushedStatus() {
+    std::cout.flush();
+    return std::fflush(stdout) == 0 && std::cout ? 0 : 1;
+}
+
+void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     auto start = std::chrono::steady_clock::now();
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
         throw GisError("--water-tolerance must be a number of metres, 0 or more");
@@ -770,6 +777,11 @@ void burn(const BurnOptions& options, BurnState& state) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printSummary({options, run, plan, checks, layout, burned, paths, seconds});
+    // The outputs are closed and in place: the process may end here, before
+    // the DEM it read is closed and the workers that wait are ended.
+    if (ending == Ending::exitWithoutFreeing && !LeakChecked) {
+        endLeavingMemoryBehind(flushedStatus());
+    }
 }
 
 }  // namespace
@@ -778,11 +790,8 @@ int runBurnProgram(const BurnOptions& options, Ending ending) {
     gis::QuietGdalErrors quiet;
     auto state = std::make_unique<BurnState>();
     try {
-        burn(options, *state);
-        std::cout.flush();
-        int status = std::fflush(stdout) == 0 && std::cout ? 0 : 1;
-        if (ending == Ending::exitWithoutFreeing && !LeakChecked) std::_Exit(status);
-        return status;
+        burn(options, *state, ending);
+        return flushedStatus();
     } catch (const GisError& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "trelvane-burn: %s\n", error.what());

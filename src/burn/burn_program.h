@@ -10,8 +10,10 @@ namespace trelvane::burn {
 
 // How the program ends once the burn is done. A process about to end
 // need not free what the burn holds, which takes a share of a large run's
-// time: the system takes it back at once. The outputs are closed and in
-// place, and the summary is flushed, before the process ends.
+// time, nor wait while the system takes its memory back: it ends as soon
+// as the summary is out, and a helper gives the memory back after it. The
+// outputs are closed and in place, and the summary is flushed, before the
+// process ends.
 enum class Ending { returnStatus, exitWithoutFreeing };
 
 int runBurnProgram(const BurnOptions& options, Ending ending = Ending::returnStatus);

@@ -1,0 +1,15 @@
+// The end of a process that holds a large heap. The system takes the
+// memory back page by page, which on hundreds of megabytes takes tens of
+// milliseconds, and whoever waits for the process waits for that too. A
+// helper that shares the address space and outlives the process does it
+// instead, after the process has ended.
+#pragma once
+
+namespace trelvane::burn {
+
+// Ends the process at once with the given status: no destructors, nothing
+// freed, buffers of C stdio not flushed. What the helper releases is the
+// memory alone: it holds none of the process's files.
+[[noreturn]] void endLeavingMemoryBehind(int status);
+
+}  // namespace trelvane::burn
