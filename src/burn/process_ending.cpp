@@ -13,6 +13,18 @@ namespace trelvane::burn {
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool ThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool ThreadSanitized = true;
+#else
+constexpr bool ThreadSanitized = false;
+#endif
+#else
+constexpr bool ThreadSanitized = false;
+#endif
+
 // The helper's stack, in the address space it shares: it makes a few
 // system calls and nothing more.
 alignas(64) char helperStack[16 * 1024];
@@ -20,7 +32,9 @@ alignas(64) char helperStack[16 * 1024];
 // Keeps the address space until every write end of the pipe is closed,
 // which happens when the process that made it has ended. It holds no other
 // file, so that a reader of the process's output sees its end then too.
-int holdUntilEnded(void* wakeEnd) {
+// The sanitizers' bookkeeping belongs to the threads of the process, which
+// are ending: the helper stays out of it.
+__attribute__((no_sanitize("address", "thread", "undefined"))) int holdUntilEnded(void* wakeEnd) {
     const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(wakeEnd));
     if (fd > 0) syscall(SYS_close_range, 0u, static_cast<unsigned>(fd - 1), 0u);
     syscall(SYS_close_range, static_cast<unsigned>(fd + 1), ~0u, 0u);
@@ -32,6 +46,10 @@ int holdUntilEnded(void* wakeEnd) {
 
 }  // namespace
 
+bool leavesMemoryToHelper() {
+    return !ThreadSanitized;
+}
+
 void endLeavingMemoryBehind(int status) {
     // The helper starts with every signal blocked: it runs no handler in
     // the memory it shares, and a signal to the process group does not end
@@ -40,7 +58,7 @@ void endLeavingMemoryBehind(int status) {
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
     int wake[2];
-    if (pipe2(wake, O_CLOEXEC) == 0) {
+    if (leavesMemoryToHelper() && pipe2(wake, O_CLOEXEC) == 0) {
         clone(holdUntilEnded, helperStack + sizeof helperStack, CLONE_VM | SIGCHLD,
               reinterpret_cast<void*>(static_cast<std::intptr_t>(wake[0])));
     }

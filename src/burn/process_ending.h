@@ -12,4 +12,10 @@ namespace trelvane::burn {
 // memory alone: it holds none of the process's files.
 [[noreturn]] void endLeavingMemoryBehind(int status);
 
+// Whether endLeavingMemoryBehind makes the helper. Not under
+// ThreadSanitizer: its clone starts the new process from a frame on the
+// caller's stack, which a process that shares the memory and outlives the
+// caller cannot use.
+bool leavesMemoryToHelper();
+
 }  // namespace trelvane::burn

@@ -52,8 +52,10 @@ pid_t reaperOfEndedProcess(int writeEnd, int readEnd) {
     if (waitOrEndGroup(ended, status) != ended || !WIFEXITED(status) || WEXITSTATUS(status) != 3) {
         ::_exit(10);
     }
-    pid_t helper = waitOrEndGroup(-1, status);
-    if (helper <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ::_exit(11);
+    if (leavesMemoryToHelper()) {
+        pid_t helper = waitOrEndGroup(-1, status);
+        if (helper <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ::_exit(11);
+    }
     ::_exit(::waitpid(-1, &status, WNOHANG) == -1 ? 0 : 12);
 }
 
