@@ -28,6 +28,7 @@
 #include "burn/burn_styles.h"
 #include "burn/process_ending.h"
 #include "burn/run_sections.h"
+#include "burn/sanitized_build.h"
 #include "burn/self_check.h"
 #include "burn/temporary_outputs.h"
 #include "burn/water_record.h"
@@ -67,17 +68,7 @@ constexpr int MappedBufferBytes = 2 << 20;
 
 // Under LeakSanitizer everything is freed before the end, so that a leak
 // shows.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool LeakChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool LeakChecked = true;
-#else
-constexpr bool LeakChecked = false;
-#endif
-#else
-constexpr bool LeakChecked = false;
-#endif
+constexpr bool LeakChecked = AddressSanitized;
 
 std::string fixed(double value, int decimals) {
     char text[64];

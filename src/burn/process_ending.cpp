@@ -9,21 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "burn/sanitized_build.h"
+
 namespace trelvane::burn {
 
 namespace {
-
-#if defined(__SANITIZE_THREAD__)
-constexpr bool ThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool ThreadSanitized = true;
-#else
-constexpr bool ThreadSanitized = false;
-#endif
-#else
-constexpr bool ThreadSanitized = false;
-#endif
 
 // The helper's stack, in the address space it shares: it makes a few
 // system calls and nothing more.
