@@ -78,6 +78,12 @@ constexpr bool LeakChecked = false;
 constexpr bool LeakChecked = false;
 #endif
 
+// 0 when everything printed reached standard output.
+int flushedStatus() {
+    std::cout.flush();
+    return std::fflush(stdout) == 0 && std::cout ? 0 : 1;
+}
+
 std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -699,7 +705,7 @@ void openWhileReading(RunSections& run, const gis::RewriteRequest& request, Work
     if (openFailure) std::rethrow_exception(openFailure);
 }
 
-void burn(const BurnOptions& options, BurnState& state) {
+void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     auto start = std::chrono::steady_clock::now();
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
         throw GisError("--water-tolerance must be a number of metres, 0 or more");
@@ -770,6 +776,9 @@ void burn(const BurnOptions& options, BurnState& state) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printSummary({options, run, plan, checks, layout, burned, paths, seconds});
+    // The burn's pools, and the DEM that it still holds open, end with the
+    // process rather than one by one.
+    if (ending == Ending::exitWithoutFreeing && !LeakChecked) std::_Exit(flushedStatus());
 }
 
 }  // namespace
@@ -778,11 +787,8 @@ int runBurnProgram(const BurnOptions& options, Ending ending) {
     gis::QuietGdalErrors quiet;
     auto state = std::make_unique<BurnState>();
     try {
-        burn(options, *state);
-        std::cout.flush();
-        int status = std::fflush(stdout) == 0 && std::cout ? 0 : 1;
-        if (ending == Ending::exitWithoutFreeing && !LeakChecked) std::_Exit(status);
-        return status;
+        burn(options, *state, ending);
+        return flushedStatus();
     } catch (const GisError& error) {
         std::fflush(stdout);
         std::fprintf(stderr, "trelvane-burn: %s\n", error.what());
