@@ -115,9 +115,10 @@ class RasterRewrite {
 
     class Impl;  // the GDAL side
 
-    // When the output is a copy of the input's bytes, starts that copy on a
-    // thread of its own, so that it goes on while the caller works out the
-    // changes; write() waits for it and reports its failure.
+    // When the output is a copy of the input's bytes, starts that copy, and
+    // the opening of it for writing, on a thread of its own, so that they go
+    // on while the caller works out the changes; write() waits for them and
+    // reports their failure.
     void startCopy();
 
     // Writes the output (and the depth raster), giving change() the blocks
@@ -130,6 +131,10 @@ class RasterRewrite {
                         WorkerPool& pool, const WriteProgress& progress = {});
 
   private:
+    // The input's bytes copied to the output, which is then opened for
+    // writing the changed blocks.
+    void copyAndOpenForWriting();
+
     struct MetadataItem {
         std::string domain;
         std::string item;
