@@ -92,13 +92,45 @@ std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections) 
     return chainages;
 }
 
-std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, unsigned threads,
-                                         const SectionAwait& await) {
+std::vector<gis::LayerSchema> burnLayerSchemas() {
+    return {{"burn_pairs",
+             GeometryKind::polygonZ,
+             {{"lower_section", AttributeType::integer},
+              {"upper_section", AttributeType::integer},
+              {"mode", AttributeType::text},
+              {"burned", AttributeType::integer},
+              {"cells_changed", AttributeType::integer},
+              {"cells_filled", AttributeType::integer},
+              {"mean_lowering", AttributeType::real},
+              {"largest_lowering", AttributeType::real},
+              {"warning", AttributeType::text}}},
+            {"section_checks",
+             GeometryKind::lineStringZ,
+             {{"section", AttributeType::integer},
+              {"source_id", AttributeType::text},
+              {"offset_before", AttributeType::real},
+              {"offset_after", AttributeType::real},
+              {"rms_under_water", AttributeType::real},
+              {"passes", AttributeType::integer},
+              {"offset_of_survey", AttributeType::real}}},
+            {"conditioned_sections",
+             GeometryKind::lineStringZ,
+             {{"section", AttributeType::integer},
+              {"source_id", AttributeType::text},
+              {"chainage", AttributeType::real}}}};
+}
+
+std::vector<VectorFeature> pairFeatures(const BurnRecord& record, unsigned threads) {
     std::vector<VectorFeature> pairs(record.plan.pairs.size());
     SectionWalk(static_cast<int32_t>(pairs.size()), threads).run([&](int32_t k, unsigned) {
         auto i = static_cast<std::size_t>(k - 1);
         pairs[i] = pairFeature(record.plan.pairs[i], record);
     });
+    return pairs;
+}
+
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, std::vector<VectorFeature> pairs,
+                                         const SectionAwait& await) {
     auto chainages = std::make_shared<const std::vector<double>>(thalwegChainages(record.sections));
     auto line = [&record, chainages, await](std::size_t s) {
         if (await) await(s);
@@ -112,36 +144,17 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, unsigned thre
         if (await) await(s);
         return checkFeature(record.sections[s], record.checks[s]);
     };
-    return {gis::layerOf("burn_pairs", GeometryKind::polygonZ,
-                         {{"lower_section", AttributeType::integer},
-                          {"upper_section", AttributeType::integer},
-                          {"mode", AttributeType::text},
-                          {"burned", AttributeType::integer},
-                          {"cells_changed", AttributeType::integer},
-                          {"cells_filled", AttributeType::integer},
-                          {"mean_lowering", AttributeType::real},
-                          {"largest_lowering", AttributeType::real},
-                          {"warning", AttributeType::text}},
-                         std::move(pairs)),
-            {"section_checks",
-             GeometryKind::lineStringZ,
-             {{"section", AttributeType::integer},
-              {"source_id", AttributeType::text},
-              {"offset_before", AttributeType::real},
-              {"offset_after", AttributeType::real},
-              {"rms_under_water", AttributeType::real},
-              {"passes", AttributeType::integer},
-              {"offset_of_survey", AttributeType::real}},
-             record.sections.size(),
-             check},
-            {"conditioned_sections",
-             GeometryKind::lineStringZ,
-             {{"section", AttributeType::integer},
-              {"source_id", AttributeType::text},
-              {"chainage", AttributeType::real}},
-             record.sections.size(),
-             line,
-             true}};
+    std::vector<gis::LayerSchema> schemas = burnLayerSchemas();
+    gis::VectorLayer sectionChecks{schemas[1].name, schemas[1].geometry, schemas[1].fields,
+                                   record.sections.size(), check};
+    gis::VectorLayer conditioned{schemas[2].name,
+                                 schemas[2].geometry,
+                                 schemas[2].fields,
+                                 record.sections.size(),
+                                 line,
+                                 true};
+    return {gis::layerOf(schemas[0].name, schemas[0].geometry, schemas[0].fields, std::move(pairs)),
+            std::move(sectionChecks), std::move(conditioned)};
 }
 
 const char* const ConditionedSectionsHeader = "source_id,chainage,station,x,y,level\r\n";

@@ -49,11 +49,18 @@ std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections);
 // it never will be.
 using SectionAwait = std::function<void(std::size_t)>;
 
-// The layers of burn.gpkg, the pairs' polygons made at once on `threads`
-// threads. The lines are made from the record as they are written, so the
-// record must outlive the layers; a section's features are made once
-// `await`, if given, has returned for it.
-std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, unsigned threads,
+// The layers of burn.gpkg, in their order, without their features.
+std::vector<gis::LayerSchema> burnLayerSchemas();
+
+// The pairs' polygons, made on `threads` threads.
+std::vector<gis::VectorFeature> pairFeatures(const BurnRecord& record, unsigned threads);
+
+// The layers of burn.gpkg, with the pairs' polygons made before. The lines
+// are made from the record as they are written, so the record must outlive
+// the layers; a section's features are made once `await`, if given, has
+// returned for it.
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record,
+                                         std::vector<gis::VectorFeature> pairs,
                                          const SectionAwait& await = nullptr);
 
 // The first line of conditioned_sections.csv.

@@ -40,6 +40,7 @@
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
 #include "parallel/lowest_first.h"
+#include "parallel/made_ahead.h"
 #include "parallel/ordered_hand_over.h"
 #include "parallel/worker_pool.h"
 #include "report/report_crs.h"
@@ -413,11 +414,25 @@ bool manyLongLines(const std::vector<SectionInput>& sections) {
     return points * 2 * 24 >= std::size_t{16} << 20;
 }
 
+using GeoPackageAhead = MadeAhead<gis::GeoPackageWriter>;
+
+// burn.gpkg made with its layers, on a worker of its own while the burn goes on.
+std::function<std::unique_ptr<gis::GeoPackageWriter>()> burnGeoPackage(const std::string& temporary,
+                                                                       const std::string& crsWkt,
+                                                                       const RunSections& run) {
+    return [&temporary, &crsWkt, &run] {
+        return std::make_unique<gis::GeoPackageWriter>(
+            temporary, burnLayerSchemas(), crsWkt,
+            gis::GeoPackageOptions{.largePages = manyLongLines(run.sections),
+                                   .indexFromVertices = true});
+    };
+}
+
 struct VectorOutputs {
     const std::string& gpkg;  // the name that messages give
-    const std::string& gpkgTemporary;
+    GeoPackageAhead& gpkgAhead;
+    std::vector<gis::VectorFeature> pairs;
     const std::string& csvTemporary;
-    const std::string& crsWkt;
 };
 
 // The check came to no end: what the writer of burn.gpkg stops on.
@@ -430,7 +445,7 @@ struct CheckGivenUp {};
 // then one of the GeoPackage, as when they came one after the other.
 void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
                           std::vector<SectionCheck>& checks, const std::string& raster,
-                          const VectorOutputs& out, gis::ProgressLines& progress) {
+                          VectorOutputs& out, gis::ProgressLines& progress) {
     const unsigned threads = run.threads.count;
     std::vector<double> chainages = thalwegChainages(run.sections);
     std::vector<std::string> csv(checks.size() + 1);
@@ -447,10 +462,8 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
             SectionAwait await = [&checked](std::size_t s) {
                 if (!checked.waitFor(s)) throw CheckGivenUp{};
             };
-            gis::writeGeoPackage(
-                out.gpkgTemporary, burnLayers(record, threads, await), out.crsWkt,
-                burnLayerStyles(),
-                {.largePages = manyLongLines(run.sections), .indexFromVertices = true});
+            out.gpkgAhead.take().write(burnLayers(record, std::move(out.pairs), await),
+                                       burnLayerStyles());
         } catch (...) {
             gpkgFailure = std::current_exception();
         }
@@ -746,6 +759,8 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     refuseOverInputs(paths, inputs);
     // The copy of the DEM's bytes goes on while the burn is planned.
     if (run.threads.count > 1) rewrite.startCopy();
+    GeoPackageAhead gpkgAhead(burnGeoPackage(gpkgTemporary, crsWkt, run), run.threads.count > 1,
+                              "burn-gpkg");
     PlanGrid grid(layout.grid.geoTransform);
     WaterRecords recorded(
         readWaterRecords(rewrite.inputMetadata(WaterRecordDomain, WaterRecordItem), options.dem));
@@ -755,20 +770,21 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
     // The strips are the plan's largest part, and nothing after the burn
-    // needs them. The outlines take the room they leave; what is left goes
-    // back to the system on a worker of its own, which takes tens of
-    // milliseconds, while the check starts.
+    // needs them. The outlines, and the pairs' polygons from them, take the
+    // room they leave; what is left goes back to the system on a worker of
+    // its own, which takes tens of milliseconds, while the check starts.
     std::vector<PairStrip>().swap(plan.strips);
     outlinePairs(plan, run.threads.count);
-    WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
-    trimmer.submit([] { malloc_trim(0); });
-    progress.stage("checking the burned sections", 85, 95);
     std::vector<SectionCheck>& checks = state.checks;
     checks.resize(run.sections.size());
     BurnRecord record{run.sections, plan, checks, grid,
                       options.mode == BurnMode::survey ? "survey" : "slot"};
-    checkAndWriteOutputs(run, record, checks, request.output,
-                         {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt}, progress);
+    VectorOutputs vectors{paths.gpkg, gpkgAhead, pairFeatures(record, run.threads.count),
+                          csvTemporary};
+    WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
+    trimmer.submit([] { malloc_trim(0); });
+    progress.stage("checking the burned sections", 85, 95);
+    checkAndWriteOutputs(run, record, checks, request.output, vectors, progress);
     writeText(styleTemporary, {burnedDemStyle()});
     if (!paths.depth.empty()) writeText(depthStyleTemporary, {depthRasterStyle()});
     temporaries.commit(run.threads.count);
