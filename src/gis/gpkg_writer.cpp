@@ -88,21 +88,34 @@ OGRFieldType fieldType(AttributeType type) {
     return OFTString;
 }
 
+// The vertices, and the first again after them when closing.
+void setVertices(OGRSimpleCurve& curve, const std::vector<Vertex>& vertices, bool closing) {
+    auto n = static_cast<int>(vertices.size());
+    curve.setNumPoints(closing ? n + 1 : n);
+    for (int i = 0; i < n; ++i) {
+        const Vertex& v = vertices[static_cast<std::size_t>(i)];
+        curve.setPoint(i, v.x, v.y, v.z);
+    }
+    if (closing) curve.setPoint(n, vertices.front().x, vertices.front().y, vertices.front().z);
+}
+
 std::unique_ptr<OGRGeometry> geometryOf(const VectorLayer& layer, const VectorFeature& f) {
     if (layer.geometry == GeometryKind::pointZ) {
         const Vertex& v = f.vertices.front();
         return std::make_unique<OGRPoint>(v.x, v.y, v.z);
     }
-    auto line = std::make_unique<OGRLineString>();
-    line->setNumPoints(static_cast<int>(f.vertices.size()));
-    for (std::size_t i = 0; i < f.vertices.size(); ++i) {
-        const Vertex& v = f.vertices[i];
-        line->setPoint(static_cast<int>(i), v.x, v.y, v.z);
+    if (layer.geometry != GeometryKind::polygonZ) {
+        auto line = std::make_unique<OGRLineString>();
+        setVertices(*line, f.vertices, false);
+        return line;
     }
-    if (layer.geometry != GeometryKind::polygonZ) return line;
+    // Closed as GDAL closes a ring: the first vertex again after the last
+    // when they differ.
+    const Vertex& first = f.vertices.front();
+    const Vertex& last = f.vertices.back();
+    bool open = first.x != last.x || first.y != last.y || first.z != last.z;
     auto ring = std::make_unique<OGRLinearRing>();
-    ring->addSubLineString(line.get());
-    ring->closeRings();
+    setVertices(*ring, f.vertices, open);
     auto polygon = std::make_unique<OGRPolygon>();
     polygon->addRingDirectly(ring.release());
     return polygon;

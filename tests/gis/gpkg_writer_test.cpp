@@ -114,6 +114,33 @@ TEST(GeoPackageWriter, LayersReadBackWithTheirGeometryAttributesAndCrs) {
     }
 }
 
+TEST(GeoPackageWriter, APolygonIsItsVerticesClosedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<Vertex> given;
+        std::vector<Vertex> ring;
+    } cases[] = {
+        {"open", {{0, 0, 1}, {4, 0, 2}, {4, 3, 3}}, {{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 0, 1}}},
+        {"closed",
+         {{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 0, 1}},
+         {{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 0, 1}}},
+        {"closed in plan but not in level",
+         {{0, 0, 1}, {4, 0, 2}, {0, 0, 5}},
+         {{0, 0, 1}, {4, 0, 2}, {0, 0, 5}, {0, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string path = (folder.path() / "areas.gpkg").string();
+        writeGeoPackage(path, {layerOf("areas", GeometryKind::polygonZ, {}, {{c.given, {}}})}, "");
+        std::vector<testing::ReadLayer> layers = readGeoPackage(path);
+        ASSERT_EQ(1u, layers.size());
+        EXPECT_EQ("3D Polygon", layers[0].geometryType);
+        ASSERT_EQ(1u, layers[0].features.size());
+        expectSameVertices(c.ring, layers[0].features[0].vertices);
+    }
+}
+
 TEST(GeoPackageWriter, AnExistingFileIsReplacedWhole) {
     TempFolder folder;
     std::string path = (folder.path() / "report.gpkg").string();
