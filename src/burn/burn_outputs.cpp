@@ -82,11 +82,16 @@ int formatThreeDecimals(double value, char* out) {
     return std::snprintf(out, ThreeDecimalsCapacity, "%.3f", value);
 }
 
-std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections) {
+std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections, unsigned threads) {
+    std::vector<ProfilePoint> thalwegs(sections.size());
+    SectionWalk(static_cast<int32_t>(sections.size()), threads).run([&](int32_t k, unsigned) {
+        auto s = static_cast<std::size_t>(k - 1);
+        thalwegs[s] = thalwegOf(sections[s]);
+    });
     std::vector<double> chainages(sections.size(), 0.0);
     for (std::size_t s = 1; s < sections.size(); ++s) {
-        ProfilePoint a = thalwegOf(sections[s]);
-        ProfilePoint b = thalwegOf(sections[s - 1]);
+        const ProfilePoint& a = thalwegs[s];
+        const ProfilePoint& b = thalwegs[s - 1];
         chainages[s] = chainages[s - 1] + planDistance(a.x, a.y, b.x, b.y);
     }
     return chainages;
@@ -131,13 +136,13 @@ std::vector<VectorFeature> pairFeatures(const BurnRecord& record, unsigned threa
 
 std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, std::vector<VectorFeature> pairs,
                                          const SectionAwait& await) {
-    auto chainages = std::make_shared<const std::vector<double>>(thalwegChainages(record.sections));
-    auto line = [&record, chainages, await](std::size_t s) {
+    auto line = [&record, await](std::size_t s) {
         if (await) await(s);
         VectorFeature f;
         f.vertices = burnedLine(record.checks[s]);
         f.values = {AttributeValue(int64_t{record.sections[s].number}),
-                    AttributeValue(record.sections[s].sourceId), AttributeValue((*chainages)[s])};
+                    AttributeValue(record.sections[s].sourceId),
+                    AttributeValue(record.chainages[s])};
         return f;
     };
     auto check = [&record, await](std::size_t s) {
@@ -159,9 +164,9 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, std::vector<V
 
 const char* const ConditionedSectionsHeader = "source_id,chainage,station,x,y,level\r\n";
 
-std::string conditionedSectionRows(const BurnRecord& record, const std::vector<double>& chainages,
-                                   std::size_t s) {
-    std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
+std::string conditionedSectionRows(const BurnRecord& record, std::size_t s) {
+    std::string lead =
+        csvField(record.sections[s].sourceId) + "," + fixed3(record.chainages[s]) + ",";
     const std::vector<ProfilePoint>& burned = record.checks[s].burned;
     // Rows of plan coordinates take some 40 characters besides the lead;
     // the room is made once, and what is left over is given back below, as

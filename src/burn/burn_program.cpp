@@ -447,7 +447,6 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
                           std::vector<SectionCheck>& checks, const std::string& raster,
                           VectorOutputs& out, gis::ProgressLines& progress) {
     const unsigned threads = run.threads.count;
-    std::vector<double> chainages = thalwegChainages(run.sections);
     std::vector<std::string> csv(checks.size() + 1);
     csv[0] = ConditionedSectionsHeader;
     std::exception_ptr gpkgFailure;
@@ -491,7 +490,7 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
         checkSections(run, record.plan, record.grid, raster, checks,
                       [&](std::size_t first, std::size_t last) {
                           for (std::size_t s = first; s < last; ++s) {
-                              csv[s + 1] = conditionedSectionRows(record, chainages, s);
+                              csv[s + 1] = conditionedSectionRows(record, s);
                           }
                           checked.markReady(first, last);
                       });
@@ -777,8 +776,10 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     outlinePairs(plan, run.threads.count);
     std::vector<SectionCheck>& checks = state.checks;
     checks.resize(run.sections.size());
-    BurnRecord record{run.sections, plan, checks, grid,
-                      options.mode == BurnMode::survey ? "survey" : "slot"};
+    std::vector<double> chainages = thalwegChainages(run.sections, run.threads.count);
+    BurnRecord record{
+        run.sections, plan, checks, grid, options.mode == BurnMode::survey ? "survey" : "slot",
+        chainages};
     VectorOutputs vectors{paths.gpkg, gpkgAhead, pairFeatures(record, run.threads.count),
                           csvTemporary};
     WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
