@@ -416,6 +416,9 @@ bool manyLongLines(const std::vector<SectionInput>& sections) {
 
 using GeoPackageAhead = MadeAhead<gis::GeoPackageWriter>;
 
+// The burned raster, completed.
+struct RasterClosed {};
+
 // burn.gpkg made with its layers, on a worker of its own while the burn goes on.
 std::function<std::unique_ptr<gis::GeoPackageWriter>()> burnGeoPackage(const std::string& temporary,
                                                                        const std::string& crsWkt,
@@ -768,6 +771,14 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
                               writeWaterRecords(waterRecordsOf(run.sections, plan.frames)));
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
+    // The raster is completed, GDAL's last compressions and its directory,
+    // while the outlines and the pairs' polygons are made.
+    MadeAhead<RasterClosed> closed(
+        [&rewrite] {
+            rewrite.close();
+            return std::make_unique<RasterClosed>();
+        },
+        run.threads.count > 1, "burn-close");
     // The strips are the plan's largest part, and nothing after the burn
     // needs them. The outlines, and the pairs' polygons from them, take the
     // room they leave; what is left goes back to the system on a worker of
@@ -782,6 +793,7 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
         chainages};
     VectorOutputs vectors{paths.gpkg, gpkgAhead, pairFeatures(record, run.threads.count),
                           csvTemporary};
+    closed.take();
     WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
     trimmer.submit([] { malloc_trim(0); });
     progress.stage("checking the burned sections", 85, 95);

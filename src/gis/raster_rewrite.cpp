@@ -648,9 +648,14 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
         block = PendingBlock{};
     }
     shelveBuffers(0);
+    return totals;
+}
+
+void RasterRewrite::close() {
+    const QuietGdalErrors quiet;
+    Impl& m = *impl_;
     closeChecked(m.output, request_.output);
     closeChecked(m.depth, request_.depth);
-    return totals;
 }
 
 }  // namespace trelvane::gis

@@ -129,6 +129,10 @@ class RasterRewrite {
     // incomplete, and the caller removes it.
     RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChange& change,
                         WorkerPool& pool, const WriteProgress& progress = {});
+    // Completes the files that write() wrote: GDAL compresses their last
+    // blocks and writes their directories. It may run on another thread
+    // than write() did, after it. GisError "<output>: ..." when that fails.
+    void close();
 
   private:
     // The input's bytes copied to the output, which is then opened for
