@@ -82,47 +82,33 @@ int formatThreeDecimals(double value, char* out) {
     return std::snprintf(out, ThreeDecimalsCapacity, "%.3f", value);
 }
 
-std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections) {
+std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections, unsigned threads) {
+    std::vector<ProfilePoint> thalwegs(sections.size());
+    SectionWalk(static_cast<int32_t>(sections.size()), threads).run([&](int32_t k, unsigned) {
+        auto s = static_cast<std::size_t>(k - 1);
+        thalwegs[s] = thalwegOf(sections[s]);
+    });
     std::vector<double> chainages(sections.size(), 0.0);
     for (std::size_t s = 1; s < sections.size(); ++s) {
-        ProfilePoint a = thalwegOf(sections[s]);
-        ProfilePoint b = thalwegOf(sections[s - 1]);
+        const ProfilePoint& a = thalwegs[s];
+        const ProfilePoint& b = thalwegs[s - 1];
         chainages[s] = chainages[s - 1] + planDistance(a.x, a.y, b.x, b.y);
     }
     return chainages;
 }
 
-std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, unsigned threads,
-                                         const SectionAwait& await) {
-    std::vector<VectorFeature> pairs(record.plan.pairs.size());
-    SectionWalk(static_cast<int32_t>(pairs.size()), threads).run([&](int32_t k, unsigned) {
-        auto i = static_cast<std::size_t>(k - 1);
-        pairs[i] = pairFeature(record.plan.pairs[i], record);
-    });
-    auto chainages = std::make_shared<const std::vector<double>>(thalwegChainages(record.sections));
-    auto line = [&record, chainages, await](std::size_t s) {
-        if (await) await(s);
-        VectorFeature f;
-        f.vertices = burnedLine(record.checks[s]);
-        f.values = {AttributeValue(int64_t{record.sections[s].number}),
-                    AttributeValue(record.sections[s].sourceId), AttributeValue((*chainages)[s])};
-        return f;
-    };
-    auto check = [&record, await](std::size_t s) {
-        if (await) await(s);
-        return checkFeature(record.sections[s], record.checks[s]);
-    };
-    return {gis::layerOf("burn_pairs", GeometryKind::polygonZ,
-                         {{"lower_section", AttributeType::integer},
-                          {"upper_section", AttributeType::integer},
-                          {"mode", AttributeType::text},
-                          {"burned", AttributeType::integer},
-                          {"cells_changed", AttributeType::integer},
-                          {"cells_filled", AttributeType::integer},
-                          {"mean_lowering", AttributeType::real},
-                          {"largest_lowering", AttributeType::real},
-                          {"warning", AttributeType::text}},
-                         std::move(pairs)),
+std::vector<gis::LayerSchema> burnLayerSchemas() {
+    return {{"burn_pairs",
+             GeometryKind::polygonZ,
+             {{"lower_section", AttributeType::integer},
+              {"upper_section", AttributeType::integer},
+              {"mode", AttributeType::text},
+              {"burned", AttributeType::integer},
+              {"cells_changed", AttributeType::integer},
+              {"cells_filled", AttributeType::integer},
+              {"mean_lowering", AttributeType::real},
+              {"largest_lowering", AttributeType::real},
+              {"warning", AttributeType::text}}},
             {"section_checks",
              GeometryKind::lineStringZ,
              {{"section", AttributeType::integer},
@@ -131,24 +117,56 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, unsigned thre
               {"offset_after", AttributeType::real},
               {"rms_under_water", AttributeType::real},
               {"passes", AttributeType::integer},
-              {"offset_of_survey", AttributeType::real}},
-             record.sections.size(),
-             check},
+              {"offset_of_survey", AttributeType::real}}},
             {"conditioned_sections",
              GeometryKind::lineStringZ,
              {{"section", AttributeType::integer},
               {"source_id", AttributeType::text},
-              {"chainage", AttributeType::real}},
-             record.sections.size(),
-             line,
-             true}};
+              {"chainage", AttributeType::real}}}};
+}
+
+std::vector<VectorFeature> pairFeatures(const BurnRecord& record, unsigned threads) {
+    std::vector<VectorFeature> pairs(record.plan.pairs.size());
+    SectionWalk(static_cast<int32_t>(pairs.size()), threads).run([&](int32_t k, unsigned) {
+        auto i = static_cast<std::size_t>(k - 1);
+        pairs[i] = pairFeature(record.plan.pairs[i], record);
+    });
+    return pairs;
+}
+
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, std::vector<VectorFeature> pairs,
+                                         const SectionAwait& await) {
+    auto line = [&record, await](std::size_t s) {
+        if (await) await(s);
+        VectorFeature f;
+        f.vertices = burnedLine(record.checks[s]);
+        f.values = {AttributeValue(int64_t{record.sections[s].number}),
+                    AttributeValue(record.sections[s].sourceId),
+                    AttributeValue(record.chainages[s])};
+        return f;
+    };
+    auto check = [&record, await](std::size_t s) {
+        if (await) await(s);
+        return checkFeature(record.sections[s], record.checks[s]);
+    };
+    std::vector<gis::LayerSchema> schemas = burnLayerSchemas();
+    gis::VectorLayer sectionChecks{schemas[1].name, schemas[1].geometry, schemas[1].fields,
+                                   record.sections.size(), check};
+    gis::VectorLayer conditioned{schemas[2].name,
+                                 schemas[2].geometry,
+                                 schemas[2].fields,
+                                 record.sections.size(),
+                                 line,
+                                 true};
+    return {gis::layerOf(schemas[0].name, schemas[0].geometry, schemas[0].fields, std::move(pairs)),
+            std::move(sectionChecks), std::move(conditioned)};
 }
 
 const char* const ConditionedSectionsHeader = "source_id,chainage,station,x,y,level\r\n";
 
-std::string conditionedSectionRows(const BurnRecord& record, const std::vector<double>& chainages,
-                                   std::size_t s) {
-    std::string lead = csvField(record.sections[s].sourceId) + "," + fixed3(chainages[s]) + ",";
+std::string conditionedSectionRows(const BurnRecord& record, std::size_t s) {
+    std::string lead =
+        csvField(record.sections[s].sourceId) + "," + fixed3(record.chainages[s]) + ",";
     const std::vector<ProfilePoint>& burned = record.checks[s].burned;
     // Rows of plan coordinates take some 40 characters besides the lead;
     // the room is made once, and what is left over is given back below, as

@@ -31,6 +31,7 @@ struct BurnRecord {
     const std::vector<SectionCheck>& checks;  // one per section
     const PlanGrid& grid;
     std::string mode;
+    const std::vector<double>& chainages;  // thalwegChainages of the sections
 };
 
 // Room for the text of formatThreeDecimals, whatever the value.
@@ -43,25 +44,33 @@ int formatThreeDecimals(double value, char* out);
 
 // The chainage of each section along the thalweg from section 1: the sums
 // of the plan distances between consecutive thalwegs (the thalweg file's).
-std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections);
+// Each section's thalweg is found on `threads` threads; the sums are made
+// in order.
+std::vector<double> thalwegChainages(const std::vector<SectionInput>& sections,
+                                     unsigned threads = 1);
 
 // Waits until the check of a section (0-based) is complete, or throws when
 // it never will be.
 using SectionAwait = std::function<void(std::size_t)>;
 
-// The layers of burn.gpkg, the pairs' polygons made at once on `threads`
-// threads. The lines are made from the record as they are written, so the
-// record must outlive the layers; a section's features are made once
-// `await`, if given, has returned for it.
-std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, unsigned threads,
+// The layers of burn.gpkg, in their order, without their features.
+std::vector<gis::LayerSchema> burnLayerSchemas();
+
+// The pairs' polygons, made on `threads` threads.
+std::vector<gis::VectorFeature> pairFeatures(const BurnRecord& record, unsigned threads);
+
+// The layers of burn.gpkg, with the pairs' polygons made before. The lines
+// are made from the record as they are written, so the record must outlive
+// the layers; a section's features are made once `await`, if given, has
+// returned for it.
+std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record,
+                                         std::vector<gis::VectorFeature> pairs,
                                          const SectionAwait& await = nullptr);
 
 // The first line of conditioned_sections.csv.
 extern const char* const ConditionedSectionsHeader;
 
-// The rows of section s (0-based) of conditioned_sections.csv, chainages
-// those of thalwegChainages.
-std::string conditionedSectionRows(const BurnRecord& record, const std::vector<double>& chainages,
-                                   std::size_t s);
+// The rows of section s (0-based) of conditioned_sections.csv.
+std::string conditionedSectionRows(const BurnRecord& record, std::size_t s);
 
 }  // namespace trelvane::burn

@@ -42,6 +42,7 @@
 #include "gis/raster_rewrite.h"
 #include "gis/raster_sampler.h"
 #include "parallel/lowest_first.h"
+#include "parallel/made_ahead.h"
 #include "parallel/ordered_hand_over.h"
 #include "parallel/worker_pool.h"
 #include "report/report_crs.h"
@@ -69,6 +70,12 @@ constexpr int MappedBufferBytes = 2 << 20;
 // Under LeakSanitizer everything is freed before the end, so that a leak
 // shows.
 constexpr bool LeakChecked = AddressSanitized;
+
+// 0 when everything printed reached standard output.
+int flushedStatus() {
+    std::cout.flush();
+    return std::fflush(stdout) == 0 && std::cout ? 0 : 1;
+}
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -399,11 +406,28 @@ bool manyLongLines(const std::vector<SectionInput>& sections) {
     return points * 2 * 24 >= std::size_t{16} << 20;
 }
 
+using GeoPackageAhead = MadeAhead<gis::GeoPackageWriter>;
+
+// The burned raster, completed.
+struct RasterClosed {};
+
+// burn.gpkg made with its layers, on a worker of its own while the burn goes on.
+std::function<std::unique_ptr<gis::GeoPackageWriter>()> burnGeoPackage(const std::string& temporary,
+                                                                       const std::string& crsWkt,
+                                                                       const RunSections& run) {
+    return [&temporary, &crsWkt, &run] {
+        return std::make_unique<gis::GeoPackageWriter>(
+            temporary, burnLayerSchemas(), crsWkt,
+            gis::GeoPackageOptions{.largePages = manyLongLines(run.sections),
+                                   .indexFromVertices = true});
+    };
+}
+
 struct VectorOutputs {
     const std::string& gpkg;  // the name that messages give
-    const std::string& gpkgTemporary;
+    GeoPackageAhead& gpkgAhead;
+    std::vector<gis::VectorFeature> pairs;
     const std::string& csvTemporary;
-    const std::string& crsWkt;
 };
 
 // The check came to no end: what the writer of burn.gpkg stops on.
@@ -416,9 +440,8 @@ struct CheckGivenUp {};
 // then one of the GeoPackage, as when they came one after the other.
 void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
                           std::vector<SectionCheck>& checks, const std::string& raster,
-                          const VectorOutputs& out, gis::ProgressLines& progress) {
+                          VectorOutputs& out, gis::ProgressLines& progress) {
     const unsigned threads = run.threads.count;
-    std::vector<double> chainages = thalwegChainages(run.sections);
     std::vector<std::string> csv(checks.size() + 1);
     csv[0] = ConditionedSectionsHeader;
     std::exception_ptr gpkgFailure;
@@ -433,10 +456,8 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
             SectionAwait await = [&checked](std::size_t s) {
                 if (!checked.waitFor(s)) throw CheckGivenUp{};
             };
-            gis::writeGeoPackage(
-                out.gpkgTemporary, burnLayers(record, threads, await), out.crsWkt,
-                burnLayerStyles(),
-                {.largePages = manyLongLines(run.sections), .indexFromVertices = true});
+            out.gpkgAhead.take().write(burnLayers(record, std::move(out.pairs), await),
+                                       burnLayerStyles());
         } catch (...) {
             gpkgFailure = std::current_exception();
         }
@@ -464,7 +485,7 @@ void checkAndWriteOutputs(RunSections& run, const BurnRecord& record,
         checkSections(run, record.plan, record.grid, raster, checks,
                       [&](std::size_t first, std::size_t last) {
                           for (std::size_t s = first; s < last; ++s) {
-                              csv[s + 1] = conditionedSectionRows(record, chainages, s);
+                              csv[s + 1] = conditionedSectionRows(record, s);
                           }
                           checked.markReady(first, last);
                       });
@@ -691,12 +712,6 @@ void openWhileReading(RunSections& run, const gis::RewriteRequest& request, Work
     if (openFailure) std::rethrow_exception(openFailure);
 }
 
-// 0 once everything printed is out, 1 if standard output failed.
-int flushedStatus() {
-    std::cout.flush();
-    return std::fflush(stdout) == 0 && std::cout ? 0 : 1;
-}
-
 void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     auto start = std::chrono::steady_clock::now();
     if (!(std::isfinite(options.waterTolerance) && options.waterTolerance >= 0)) {
@@ -738,6 +753,8 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     refuseOverInputs(paths, inputs);
     // The copy of the DEM's bytes goes on while the burn is planned.
     if (run.threads.count > 1) rewrite.startCopy();
+    GeoPackageAhead gpkgAhead(burnGeoPackage(gpkgTemporary, crsWkt, run), run.threads.count > 1,
+                              "burn-gpkg");
     PlanGrid grid(layout.grid.geoTransform);
     WaterRecords recorded(
         readWaterRecords(rewrite.inputMetadata(WaterRecordDomain, WaterRecordItem), options.dem));
@@ -746,21 +763,33 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
                               writeWaterRecords(waterRecordsOf(run.sections, plan.frames)));
     progress.stage("burning the raster", 5, 85);
     Burned burned = burnRaster(options, plan, rewrite, progress, run.threads.count);
+    // The raster is completed, GDAL's last compressions and its directory,
+    // while the outlines and the pairs' polygons are made.
+    MadeAhead<RasterClosed> closed(
+        [&rewrite] {
+            rewrite.close();
+            return std::make_unique<RasterClosed>();
+        },
+        run.threads.count > 1, "burn-close");
     // The strips are the plan's largest part, and nothing after the burn
-    // needs them. The outlines take the room they leave; what is left goes
-    // back to the system on a worker of its own, which takes tens of
-    // milliseconds, while the check starts.
+    // needs them. The outlines, and the pairs' polygons from them, take the
+    // room they leave; what is left goes back to the system on a worker of
+    // its own, which takes tens of milliseconds, while the check starts.
     std::vector<PairStrip>().swap(plan.strips);
     outlinePairs(plan, run.threads.count);
+    std::vector<SectionCheck>& checks = state.checks;
+    checks.resize(run.sections.size());
+    std::vector<double> chainages = thalwegChainages(run.sections, run.threads.count);
+    BurnRecord record{
+        run.sections, plan, checks, grid, options.mode == BurnMode::survey ? "survey" : "slot",
+        chainages};
+    VectorOutputs vectors{paths.gpkg, gpkgAhead, pairFeatures(record, run.threads.count),
+                          csvTemporary};
+    closed.take();
     WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
     trimmer.submit([] { malloc_trim(0); });
     progress.stage("checking the burned sections", 85, 95);
-    std::vector<SectionCheck>& checks = state.checks;
-    checks.resize(run.sections.size());
-    BurnRecord record{run.sections, plan, checks, grid,
-                      options.mode == BurnMode::survey ? "survey" : "slot"};
-    checkAndWriteOutputs(run, record, checks, request.output,
-                         {paths.gpkg, gpkgTemporary, csvTemporary, crsWkt}, progress);
+    checkAndWriteOutputs(run, record, checks, request.output, vectors, progress);
     writeText(styleTemporary, {burnedDemStyle()});
     if (!paths.depth.empty()) writeText(depthStyleTemporary, {depthRasterStyle()});
     temporaries.commit(run.threads.count);
@@ -768,8 +797,8 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printSummary({options, run, plan, checks, layout, burned, paths, seconds});
-    // The outputs are closed and in place: the process may end here, before
-    // the DEM it read is closed and the workers that wait are ended.
+    // The burn's pools, and the DEM that it still holds open, end with the
+    // process rather than one by one; its memory goes back after it.
     if (ending == Ending::exitWithoutFreeing && !LeakChecked) {
         endLeavingMemoryBehind(flushedStatus());
     }

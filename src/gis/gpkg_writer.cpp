@@ -88,21 +88,34 @@ OGRFieldType fieldType(AttributeType type) {
     return OFTString;
 }
 
+// The vertices, and the first again after them when closing.
+void setVertices(OGRSimpleCurve& curve, const std::vector<Vertex>& vertices, bool closing) {
+    auto n = static_cast<int>(vertices.size());
+    curve.setNumPoints(closing ? n + 1 : n);
+    for (int i = 0; i < n; ++i) {
+        const Vertex& v = vertices[static_cast<std::size_t>(i)];
+        curve.setPoint(i, v.x, v.y, v.z);
+    }
+    if (closing) curve.setPoint(n, vertices.front().x, vertices.front().y, vertices.front().z);
+}
+
 std::unique_ptr<OGRGeometry> geometryOf(const VectorLayer& layer, const VectorFeature& f) {
     if (layer.geometry == GeometryKind::pointZ) {
         const Vertex& v = f.vertices.front();
         return std::make_unique<OGRPoint>(v.x, v.y, v.z);
     }
-    auto line = std::make_unique<OGRLineString>();
-    line->setNumPoints(static_cast<int>(f.vertices.size()));
-    for (std::size_t i = 0; i < f.vertices.size(); ++i) {
-        const Vertex& v = f.vertices[i];
-        line->setPoint(static_cast<int>(i), v.x, v.y, v.z);
+    if (layer.geometry != GeometryKind::polygonZ) {
+        auto line = std::make_unique<OGRLineString>();
+        setVertices(*line, f.vertices, false);
+        return line;
     }
-    if (layer.geometry != GeometryKind::polygonZ) return line;
+    // Closed as GDAL closes a ring: the first vertex again after the last
+    // when they differ.
+    const Vertex& first = f.vertices.front();
+    const Vertex& last = f.vertices.back();
+    bool open = first.x != last.x || first.y != last.y || first.z != last.z;
     auto ring = std::make_unique<OGRLinearRing>();
-    ring->addSubLineString(line.get());
-    ring->closeRings();
+    setVertices(*ring, f.vertices, open);
     auto polygon = std::make_unique<OGRPolygon>();
     polygon->addRingDirectly(ring.release());
     return polygon;
@@ -133,7 +146,7 @@ void writeFeature(const std::string& file, OGRLayer& out, const VectorLayer& lay
         raiseLayoutError(file, layer, i, "a coordinate that is not finite");
 }
 
-OGRLayer& createLayer(const std::string& file, GDALDataset& dataset, const VectorLayer& layer,
+OGRLayer& createLayer(const std::string& file, GDALDataset& dataset, const LayerSchema& layer,
                       OGRSpatialReference* crs, bool indexFromVertices) {
     const char* noIndex[] = {"SPATIAL_INDEX=NO", nullptr};
     OGRLayer* out = dataset.CreateLayer(layer.name.c_str(), crs, geometryType(layer.geometry),
@@ -147,17 +160,14 @@ OGRLayer& createLayer(const std::string& file, GDALDataset& dataset, const Vecto
     return *out;
 }
 
-// Layers written beside each other, feature i of each in turn, in one
-// transaction: SQLite would otherwise commit every feature. Their own
-// spatial indexes, when they have them, follow their features.
-void writeLayers(const std::string& file, GDALDataset& dataset, std::span<const VectorLayer> layers,
-                 OGRSpatialReference* crs, bool indexFromVertices) {
-    std::vector<OGRLayer*> outs;
+// Layers written beside each other into their created tables, feature i of
+// each in turn, in one transaction: SQLite would otherwise commit every
+// feature. Their own spatial indexes, when they have them, follow their
+// features.
+void fillLayers(const std::string& file, GDALDataset& dataset, std::span<const VectorLayer> layers,
+                std::span<OGRLayer* const> outs, bool indexFromVertices) {
     std::size_t features = 0;
-    for (const VectorLayer& layer : layers) {
-        outs.push_back(&createLayer(file, dataset, layer, crs, indexFromVertices));
-        features = std::max(features, layer.featureCount);
-    }
+    for (const VectorLayer& layer : layers) features = std::max(features, layer.featureCount);
     if (dataset.StartTransaction() != OGRERR_NONE)
         raiseGdalError(file, "cannot start writing layer " + layers.front().name);
     std::vector<LayerSpatialIndex> indexes;
@@ -255,10 +265,8 @@ std::unique_ptr<OGRSpatialReference> spatialReference(const std::string& path,
     return crs;
 }
 
-// Messages name file, the final path; the dataset is created at temporaryPath.
-void writeDataset(const std::string& file, const std::string& temporaryPath,
-                  const std::vector<VectorLayer>& layers, OGRSpatialReference* crs,
-                  const std::vector<LayerStyle>& styles, const GeoPackageOptions& options) {
+GDALDatasetUniquePtr createDataset(const std::string& file, const std::string& temporaryPath,
+                                   const GeoPackageOptions& options) {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
     if (driver == nullptr) raiseGdalError(file, "GDAL has no GeoPackage driver");
     // The setting holds for this thread only.
@@ -267,14 +275,17 @@ void writeDataset(const std::string& file, const std::string& temporaryPath,
     GDALDatasetUniquePtr dataset(
         driver->Create(temporaryPath.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     if (!dataset) raiseGdalError(file, "cannot create the GeoPackage");
-    for (std::size_t first = 0; first < layers.size();) {
-        std::size_t last = first + 1;
-        while (last < layers.size() && layers[last].besidePrevious) ++last;
-        writeLayers(file, *dataset, std::span(layers).subspan(first, last - first), crs,
-                    options.indexFromVertices);
-        first = last;
-    }
-    writeStyles(file, *dataset, styles);
+    return dataset;
+}
+
+// The layers beside each other from `first` on: how many.
+std::size_t groupFrom(const std::vector<VectorLayer>& layers, std::size_t first) {
+    std::size_t last = first + 1;
+    while (last < layers.size() && layers[last].besidePrevious) ++last;
+    return last - first;
+}
+
+void closeDataset(const std::string& file, GDALDatasetUniquePtr& dataset) {
     CPLErrorReset();
     dataset.reset();
     // Closing writes what SQLite still holds; GDAL 3.6 reports a failure there
@@ -283,7 +294,38 @@ void writeDataset(const std::string& file, const std::string& temporaryPath,
         raiseGdalError(file, "cannot complete the GeoPackage");
 }
 
+// Messages name file, the final path; the dataset is created at temporaryPath.
+// Each group of layers is created just before its features.
+void writeDataset(const std::string& file, const std::string& temporaryPath,
+                  const std::vector<VectorLayer>& layers, OGRSpatialReference* crs,
+                  const std::vector<LayerStyle>& styles, const GeoPackageOptions& options) {
+    GDALDatasetUniquePtr dataset = createDataset(file, temporaryPath, options);
+    for (std::size_t first = 0; first < layers.size();) {
+        std::size_t count = groupFrom(layers, first);
+        std::vector<OGRLayer*> outs;
+        for (std::size_t k = first; k < first + count; ++k)
+            outs.push_back(
+                &createLayer(file, *dataset, schemaOf(layers[k]), crs, options.indexFromVertices));
+        fillLayers(file, *dataset, std::span(layers).subspan(first, count), outs,
+                   options.indexFromVertices);
+        first += count;
+    }
+    writeStyles(file, *dataset, styles);
+    closeDataset(file, dataset);
+}
+
+void renameIntoPlace(TemporaryName& temporary, const std::string& path) {
+    if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
+        throw GisError(path +
+                       ": cannot put the written GeoPackage in place: " + std::strerror(errno));
+    temporary.keep();
+}
+
 }  // namespace
+
+LayerSchema schemaOf(const VectorLayer& layer) {
+    return {layer.name, layer.geometry, layer.fields};
+}
 
 VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<AttributeField> fields,
                     std::vector<VectorFeature> features) {
@@ -303,10 +345,66 @@ void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& la
     // keeps two reports in one folder apart.
     TemporaryName temporary(temporaryPathFor(path, ".gpkg"));
     writeDataset(path, temporary.path(), layers, crs.get(), styles, options);
-    if (std::rename(temporary.path().c_str(), path.c_str()) != 0)
-        throw GisError(path +
-                       ": cannot put the written GeoPackage in place: " + std::strerror(errno));
-    temporary.keep();
+    renameIntoPlace(temporary, path);
+}
+
+struct GeoPackageWriter::Open {
+    std::string path;
+    GeoPackageOptions options;
+    std::vector<LayerSchema> schemas;
+    std::unique_ptr<OGRSpatialReference> crs;
+    TemporaryName temporary;
+    GDALDatasetUniquePtr dataset;
+    std::vector<OGRLayer*> layers;
+};
+
+GeoPackageWriter::GeoPackageWriter(const std::string& path, std::vector<LayerSchema> schemas,
+                                   const std::string& crsWkt, const GeoPackageOptions& options) {
+    registerGdal();
+    const QuietGdalErrors quiet;
+    open_.reset(new Open{path,
+                         options,
+                         std::move(schemas),
+                         spatialReference(path, crsWkt),
+                         TemporaryName(temporaryPathFor(path, ".gpkg")),
+                         nullptr,
+                         {}});
+    Open& o = *open_;
+    o.dataset = createDataset(path, o.temporary.path(), options);
+    for (const LayerSchema& schema : o.schemas)
+        o.layers.push_back(
+            &createLayer(path, *o.dataset, schema, o.crs.get(), options.indexFromVertices));
+}
+
+GeoPackageWriter::~GeoPackageWriter() {
+    if (!open_) return;
+    const QuietGdalErrors quiet;
+    open_->dataset.reset();
+}
+
+void GeoPackageWriter::write(const std::vector<VectorLayer>& layers,
+                             const std::vector<LayerStyle>& styles) {
+    const QuietGdalErrors quiet;
+    Open& o = *open_;
+    if (layers.size() != o.schemas.size())
+        throw GisError(o.path + ": " + std::to_string(layers.size()) + " layers for " +
+                       std::to_string(o.schemas.size()) + " created");
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        const LayerSchema& schema = o.schemas[k];
+        if (layers[k].name != schema.name || layers[k].geometry != schema.geometry ||
+            layers[k].fields.size() != schema.fields.size())
+            throw GisError(o.path + ": layer " + layers[k].name + " is not the layer " +
+                           schema.name + " that was created");
+    }
+    for (std::size_t first = 0; first < layers.size();) {
+        std::size_t count = groupFrom(layers, first);
+        fillLayers(o.path, *o.dataset, std::span(layers).subspan(first, count),
+                   std::span(o.layers).subspan(first, count), o.options.indexFromVertices);
+        first += count;
+    }
+    writeStyles(o.path, *o.dataset, styles);
+    closeDataset(o.path, o.dataset);
+    renameIntoPlace(o.temporary, o.path);
 }
 
 }  // namespace trelvane::gis

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -58,6 +59,15 @@ struct VectorLayer {
     bool besidePrevious = false;
 };
 
+// What a layer's table is made of.
+struct LayerSchema {
+    std::string name;
+    GeometryKind geometry;
+    std::vector<AttributeField> fields;
+};
+
+LayerSchema schemaOf(const VectorLayer& layer);
+
 // A QGIS style (QML) of one layer, stored in the GeoPackage's layer_styles
 // table, in QGIS's own schema, as that layer's default: QGIS then opens the
 // layer with it.
@@ -100,5 +110,27 @@ VectorLayer layerOf(std::string name, GeometryKind geometry, std::vector<Attribu
 void writeGeoPackage(const std::string& path, const std::vector<VectorLayer>& layers,
                      const std::string& crsWkt, const std::vector<LayerStyle>& styles = {},
                      const GeoPackageOptions& options = {});
+
+// writeGeoPackage in two steps, for a writer that knows its layers long
+// before their features: the file, its CRS and its layers are made at
+// construction, which takes GDAL some tens of milliseconds, and write()
+// writes the features and styles and puts the file in place, as
+// writeGeoPackage does. The two may run on different threads, one after the
+// other. Destroyed before write() ends, it leaves nothing behind.
+class GeoPackageWriter {
+  public:
+    GeoPackageWriter(const std::string& path, std::vector<LayerSchema> schemas,
+                     const std::string& crsWkt, const GeoPackageOptions& options = {});
+    ~GeoPackageWriter();
+    GeoPackageWriter(const GeoPackageWriter&) = delete;
+    GeoPackageWriter& operator=(const GeoPackageWriter&) = delete;
+
+    // The layers of the schemas, in their order; at most once.
+    void write(const std::vector<VectorLayer>& layers, const std::vector<LayerStyle>& styles = {});
+
+  private:
+    struct Open;  // the GDAL side
+    std::unique_ptr<Open> open_;
+};
 
 }  // namespace trelvane::gis

@@ -515,12 +515,28 @@ void closeChecked(Dataset& dataset, const std::string& path) {
 
 }  // namespace
 
+void RasterRewrite::copyAndOpenForWriting() {
+    Impl& m = *impl_;
+    copyFileBytes(request_.input, request_.output);
+    Options open;
+    open.add("NUM_THREADS", compressionThreads(request_.threads, layout_.blockWidth,
+                                               layout_.blockHeight, m.cellBytes));
+    m.output.reset(GDALOpenEx(request_.output.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr,
+                              open.get(), nullptr));
+    if (!m.output) raiseGdalError(request_.output, "cannot open the copy for writing");
+    // GDAL reads the copy's georeferencing only when it first needs it,
+    // which is when it closes the copy: read here, it costs the copy's
+    // thread rather than the end of the rewrite.
+    GDALGetSpatialRef(handle(m.output));
+}
+
 void RasterRewrite::startCopy() {
     if (!layout_.copiedWhole || copier_) return;
     copier_.emplace(1, "trelvane-copy");
     copier_->submit([this] {
+        const QuietGdalErrors quiet;
         try {
-            copyFileBytes(request_.input, request_.output);
+            copyAndOpenForWriting();
         } catch (...) {
             copyFailure_ = std::current_exception();
         }
@@ -565,14 +581,8 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
             copier_->waitForJobs();
             if (copyFailure_) std::rethrow_exception(copyFailure_);
         } else {
-            copyFileBytes(request_.input, request_.output);
+            copyAndOpenForWriting();
         }
-        Options open;
-        open.add("NUM_THREADS", compressionThreads(request_.threads, layout_.blockWidth,
-                                                   layout_.blockHeight, m.cellBytes));
-        m.output.reset(GDALOpenEx(request_.output.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr,
-                                  open.get(), nullptr));
-        if (!m.output) raiseGdalError(request_.output, "cannot open the copy for writing");
     } else {
         m.output = createTiled(request_.output, layout_, m.type,
                                compressionThreads(request_.threads, layout_.blockWidth,
@@ -638,9 +648,14 @@ RewriteTotals RasterRewrite::write(const std::vector<BlockIndex>& blocks, const 
         block = PendingBlock{};
     }
     shelveBuffers(0);
+    return totals;
+}
+
+void RasterRewrite::close() {
+    const QuietGdalErrors quiet;
+    Impl& m = *impl_;
     closeChecked(m.output, request_.output);
     closeChecked(m.depth, request_.depth);
-    return totals;
 }
 
 }  // namespace trelvane::gis

@@ -115,9 +115,10 @@ class RasterRewrite {
 
     class Impl;  // the GDAL side
 
-    // When the output is a copy of the input's bytes, starts that copy on a
-    // thread of its own, so that it goes on while the caller works out the
-    // changes; write() waits for it and reports its failure.
+    // When the output is a copy of the input's bytes, starts that copy, and
+    // the opening of it for writing, on a thread of its own, so that they go
+    // on while the caller works out the changes; write() waits for them and
+    // reports their failure.
     void startCopy();
 
     // Writes the output (and the depth raster), giving change() the blocks
@@ -128,8 +129,16 @@ class RasterRewrite {
     // incomplete, and the caller removes it.
     RewriteTotals write(const std::vector<BlockIndex>& blocks, const BlockChange& change,
                         WorkerPool& pool, const WriteProgress& progress = {});
+    // Completes the files that write() wrote: GDAL compresses their last
+    // blocks and writes their directories. It may run on another thread
+    // than write() did, after it. GisError "<output>: ..." when that fails.
+    void close();
 
   private:
+    // The input's bytes copied to the output, which is then opened for
+    // writing the changed blocks.
+    void copyAndOpenForWriting();
+
     struct MetadataItem {
         std::string domain;
         std::string item;

@@ -175,22 +175,30 @@ std::optional<int64_t> modified(const std::string& path) {
     return int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
 }
 
+InputRecords::Count countOf(const std::string& input, const RunThreads& threads) {
+    try {
+        return {densifiedRecordCount(input, threads), std::nullopt};
+    } catch (const RunError& error) {
+        return {std::nullopt, error.message};
+    }
+}
+
 std::optional<std::string> densifiedMismatch(const std::string& densified, const std::string& input,
                                              const RunThreads& threads,
-                                             std::optional<int64_t> countedLines) {
+                                             std::optional<int64_t> countedLines,
+                                             const InputRecords::Count* counted) {
     std::optional<LineCount> lines =
         countedLines ? LineCount{*countedLines, true} : countLines(densified, threads.count);
     if (!lines) return std::nullopt;
     if (!lines->endsAtLineEnd) return densified + " ends inside a record" + RunAgain;
     if (lines->lines == 0) return densified + " is empty" + RunAgain;
-    std::optional<int64_t> expected;
-    try {
-        expected = densifiedRecordCount(input, threads);
-    } catch (const RunError& error) {
+    InputRecords::Count count = counted != nullptr ? *counted : countOf(input, threads);
+    if (count.unreadable) {
         return densified + " was written from " + input +
-               ", which the run cannot read to its end (" + error.message +
+               ", which the run cannot read to its end (" + *count.unreadable +
                "); run trelvane to see where";
     }
+    std::optional<int64_t> expected = count.records;
     int64_t records = lines->lines - 1;  // below the header line
     if (!expected || records == *expected) return std::nullopt;
     std::string counts = " holds " + std::to_string(records) + " records, but " + input +
@@ -252,18 +260,27 @@ std::optional<int64_t> densifiedRecordCount(const std::string& path, const RunTh
     return records;
 }
 
+InputRecords countInputRecords(const RunFiles& files, const RunThreads& threads) {
+    return {countOf(files[RunFile::surveyedInput], threads),
+            countOf(files[RunFile::demInput], threads)};
+}
+
 std::optional<std::string> unfinishedRun(const RunFiles& files, const RunThreads& threads,
-                                         const std::optional<DensifiedLineCounts>& counted) {
+                                         const std::optional<DensifiedLineCounts>& counted,
+                                         const InputRecords* inputs) {
     using enum RunFile;
     std::optional<int64_t> surveyedLines, demLines;
     if (counted) {
         surveyedLines = counted->surveyed;
         demLines = counted->dem;
     }
-    for (auto [densified, input, lines] :
-         {std::tuple{surveyedDensified, surveyedInput, surveyedLines},
-          std::tuple{demDensified, demInput, demLines}}) {
-        if (auto reason = densifiedMismatch(files[densified], files[input], threads, lines)) {
+    for (auto [densified, input, lines, records] :
+         {std::tuple{surveyedDensified, surveyedInput, surveyedLines,
+                     inputs != nullptr ? &inputs->surveyed : nullptr},
+          std::tuple{demDensified, demInput, demLines,
+                     inputs != nullptr ? &inputs->dem : nullptr}}) {
+        if (auto reason =
+                densifiedMismatch(files[densified], files[input], threads, lines, records)) {
             return reason;
         }
     }

@@ -36,12 +36,27 @@ struct DensifiedLineCounts {
     int64_t dem;
 };
 
+// What densifiedRecordCount gives for the input of each densified file, or
+// the message of the run's error when it cannot read it: counted before the
+// densified files are read, or beside that reading.
+struct InputRecords {
+    struct Count {
+        std::optional<int64_t> records;
+        std::optional<std::string> unreadable;
+    };
+    Count surveyed;
+    Count dem;
+};
+
+InputRecords countInputRecords(const RunFiles& files, const RunThreads& threads);
+
 // Why the folder's files are not those of a finished run; none when they
 // are. The densified files are counted on the run's threads, unless their
-// counts are given.
+// counts are given; so are their inputs.
 std::optional<std::string> unfinishedRun(
     const RunFiles& files, const RunThreads& threads,
-    const std::optional<DensifiedLineCounts>& counted = std::nullopt);
+    const std::optional<DensifiedLineCounts>& counted = std::nullopt,
+    const InputRecords* inputs = nullptr);
 
 // The records that the densifier writes for the point file at path; none
 // when the file is not there. RunError when the run's reader cannot read it

@@ -11,6 +11,7 @@
 #include "offset/dem_analysis.h"
 #include "offset/section_walk.h"
 #include "offset/surveyed_area.h"
+#include "parallel/made_ahead.h"
 #include "parallel/run_traps.h"
 #include "parallel/worker_pool.h"
 #include "reading/densified_windows.h"
@@ -289,10 +290,20 @@ class WindowedReading {
     WorkerPool workers_;  // last: its workers stop before what they read goes
 };
 
-void refuseUnfinishedRun(const RunFolder& folder,
-                         const std::optional<DensifiedLineCounts>& counted) {
-    if (std::optional<std::string> reason = unfinishedRun(folder.files, folder.threads, counted))
+void refuseUnfinishedRun(const RunFolder& folder, const std::optional<DensifiedLineCounts>& counted,
+                         const InputRecords* inputs = nullptr) {
+    if (std::optional<std::string> reason =
+            unfinishedRun(folder.files, folder.threads, counted, inputs))
         throw RunFolderError{*reason};
+}
+
+// The inputs' records are counted beside the reading of the densified
+// files, on a few threads of their own: the reading leaves some of the
+// machine idle, and the count would otherwise follow it.
+std::unique_ptr<InputRecords> inputRecordsBeside(const RunFolder& folder) {
+    RunThreads counting = folder.threads;
+    counting.count = std::clamp(folder.threads.count / 5, 1u, 3u);
+    return std::make_unique<InputRecords>(countInputRecords(folder.files, counting));
 }
 
 }  // namespace
@@ -332,9 +343,11 @@ RunStore readRunStore(const RunFolder& folder) {
 
 void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads threads) {
     {
+        MadeAhead<InputRecords> inputs([&folder] { return inputRecordsBeside(folder); },
+                                       folder.threads.count > 1, "reading-counts");
         WindowedReading windows(visitor, folder.threads, threads);
         if (windows.read(folder)) {
-            refuseUnfinishedRun(folder, windows.lineCounts());
+            refuseUnfinishedRun(folder, windows.lineCounts(), &inputs.take());
             return;
         }
     }

@@ -51,6 +51,12 @@ std::vector<gis::Vertex> verticesOf(const OGRGeometry* geometry) {
         const OGRLineString* line = geometry->toLineString();
         for (int i = 0; i < line->getNumPoints(); ++i)
             vertices.push_back({line->getX(i), line->getY(i), line->getZ(i)});
+    } else if (wkbFlatten(geometry->getGeometryType()) == wkbPolygon) {
+        const OGRPolygon* polygon = geometry->toPolygon();
+        EXPECT_EQ(0, polygon->getNumInteriorRings());
+        const OGRLinearRing* ring = polygon->getExteriorRing();
+        for (int i = 0; ring != nullptr && i < ring->getNumPoints(); ++i)
+            vertices.push_back({ring->getX(i), ring->getY(i), ring->getZ(i)});
     } else {
         ADD_FAILURE() << "unexpected geometry " << geometry->getGeometryName();
     }

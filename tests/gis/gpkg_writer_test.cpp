@@ -12,6 +12,7 @@
 #include "gis/crs_definition.h"
 #include "gis/gis_error.h"
 #include "gis/gpkg_reading.h"
+#include "parallel/made_ahead.h"
 #include "support/program_run.h"
 
 namespace trelvane::gis {
@@ -110,6 +111,33 @@ TEST(GeoPackageWriter, LayersReadBackWithTheirGeometryAttributesAndCrs) {
                         << layers[l].fields[k].name;
             }
         }
+    }
+}
+
+TEST(GeoPackageWriter, APolygonIsItsVerticesClosedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<Vertex> given;
+        std::vector<Vertex> ring;
+    } cases[] = {
+        {"open", {{0, 0, 1}, {4, 0, 2}, {4, 3, 3}}, {{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 0, 1}}},
+        {"closed",
+         {{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 0, 1}},
+         {{0, 0, 1}, {4, 0, 2}, {4, 3, 3}, {0, 0, 1}}},
+        {"closed in plan but not in level",
+         {{0, 0, 1}, {4, 0, 2}, {0, 0, 5}},
+         {{0, 0, 1}, {4, 0, 2}, {0, 0, 5}, {0, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string path = (folder.path() / "areas.gpkg").string();
+        writeGeoPackage(path, {layerOf("areas", GeometryKind::polygonZ, {}, {{c.given, {}}})}, "");
+        std::vector<testing::ReadLayer> layers = readGeoPackage(path);
+        ASSERT_EQ(1u, layers.size());
+        EXPECT_EQ("3D Polygon", layers[0].geometryType);
+        ASSERT_EQ(1u, layers[0].features.size());
+        expectSameVertices(c.ring, layers[0].features[0].vertices);
     }
 }
 
@@ -371,6 +399,89 @@ TEST(GeoPackageWriter, ItsOwnSpatialIndexIsTheOneGdalBuildsAndFollowsLaterEdits)
     EXPECT_EQ(found, featuresInRectangles(writerBuilt));
     EXPECT_EQ((std::set<GIntBig>{1}), found[6]);
     EXPECT_EQ((std::set<GIntBig>{1}), found[4]);  // the moved line, from (100, 100)
+}
+
+std::vector<LayerSchema> schemasOf(const std::vector<VectorLayer>& layers) {
+    std::vector<LayerSchema> schemas;
+    for (const VectorLayer& layer : layers) schemas.push_back(schemaOf(layer));
+    return schemas;
+}
+
+TEST(GeoPackageWriter, MadeOnOneThreadAndFilledOnAnotherItWritesTheFileOfTheOneCall) {
+    TempFolder folder;
+    std::string whole = (folder.path() / "whole.gpkg").string();
+    std::string staged = (folder.path() / "staged.gpkg").string();
+    std::string wkt = crsFromUserInput("EPSG:2193").wkt;
+    std::vector<LayerStyle> styles = {{"areas", "<qgis/>"}};
+    for (GeoPackageOptions options : {GeoPackageOptions{}, GeoPackageOptions{true, true}}) {
+        SCOPED_TRACE(options.indexFromVertices ? "indexed by the writer" : "indexed by GDAL");
+        writeGeoPackage(whole, indexedLayers(), wkt, styles, options);
+        MadeAhead<GeoPackageWriter> ahead(
+            [&] {
+                return std::make_unique<GeoPackageWriter>(staged, schemasOf(indexedLayers()), wkt,
+                                                          options);
+            },
+            true, "test-gpkg");
+        ahead.take().write(indexedLayers(), styles);
+        EXPECT_EQ(pageBytesOf(whole), pageBytesOf(staged));
+        std::vector<std::string> tables = {
+            "SELECT table_name, data_type, identifier, min_x, min_y, max_x, max_y, srs_id "
+            "FROM gpkg_contents ORDER BY table_name",
+            "SELECT * FROM gpkg_geometry_columns ORDER BY table_name",
+            "SELECT * FROM gpkg_spatial_ref_sys ORDER BY srs_id",
+            "SELECT * FROM gpkg_extensions ORDER BY table_name, extension_name",
+            "SELECT * FROM gpkg_ogr_contents ORDER BY table_name",
+            "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name",
+            "SELECT f_table_name, styleQML, useAsDefault FROM layer_styles"};
+        for (const char* name : IndexedLayerNames) {
+            tables.push_back(std::string("SELECT * FROM ") + name + " ORDER BY fid");
+            tables.push_back(std::string("SELECT id, minx, maxx, miny, maxy FROM rtree_") + name +
+                             "_geom ORDER BY id");
+        }
+        for (const std::string& sql : tables)
+            EXPECT_EQ(queryRows(whole, sql), queryRows(staged, sql)) << sql;
+        EXPECT_EQ((std::vector<std::string>{"staged.gpkg", "whole.gpkg"}), folder.files());
+    }
+}
+
+TEST(GeoPackageWriter, MadeButNotWrittenOrGivenOtherLayersItLeavesNothing) {
+    TempFolder folder;
+    std::string path = (folder.path() / "burn.gpkg").string();
+    {
+        GeoPackageWriter unwritten(path, schemasOf(sampleLayers()), "");
+        EXPECT_EQ(1u, folder.files().size());  // under its temporary name
+    }
+    EXPECT_TRUE(folder.files().empty());
+    std::vector<VectorLayer> renamed = sampleLayers();
+    renamed[1].name = "points";
+    struct Case {
+        const char* name;
+        std::vector<VectorLayer> layers;
+        std::string message;
+    } cases[] = {
+        {"a layer of another name", renamed,
+         path + ": layer points is not the layer thalweg_points that was created"},
+        {"a layer less", {sampleLayers()[0]}, path + ": 1 layers for 2 created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            GeoPackageWriter writer(path, schemasOf(sampleLayers()), "");
+            try {
+                writer.write(c.layers);
+                ADD_FAILURE() << "no error";
+            } catch (const GisError& error) {
+                EXPECT_EQ(c.message, error.what());
+            }
+        }
+        EXPECT_TRUE(folder.files().empty());
+    }
+    std::string missing = (folder.path() / "missing" / "burn.gpkg").string();
+    MadeAhead<GeoPackageWriter> ahead(
+        [&] { return std::make_unique<GeoPackageWriter>(missing, schemasOf(sampleLayers()), ""); },
+        true, "test-gpkg");
+    EXPECT_THROW(ahead.take(), GisError);
+    EXPECT_TRUE(folder.files().empty());
 }
 
 }  // namespace

@@ -68,6 +68,21 @@ const Case Cases[] = {
                 " records, but dem.txt gives " + std::to_string(records + 3) +
                 ": the run that wrote it did not finish; run trelvane again\n";
      }},
+    {"an input with a point less than the run densified",
+     [](const TempFolder& f) { dropLastLines(f, "dem.txt", 1); }, 1,
+     [](const TempFolder& f) {
+         std::size_t records = lineCount(f, "out/DEM_interpolated.out") - 1;
+         return "trelvane-report: out/DEM_interpolated.out holds " + std::to_string(records) +
+                " records, but dem.txt gives " + std::to_string(records - 20) +
+                ": dem.txt changed after the run; run trelvane again\n";
+     }},
+    {"an input that the run cannot read to its end",
+     [](const TempFolder& f) { f.write("surveyed.txt", f.read("surveyed.txt") + "12 a b\n"); }, 1,
+     [](const TempFolder&) {
+         return std::string(
+             "trelvane-report: out/SURVEYED_interpolated.out was written from surveyed.txt, "
+             "which the run cannot read to its end (");
+     }},
     {"results left from an earlier run",
      [](const TempFolder& f) {
          for (const char* result : {"list_of_corrections.out", "offset.csv", "thalweg.out"})
