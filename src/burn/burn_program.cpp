@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -684,12 +685,14 @@ BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGr
 }
 
 // The sections read and the DEM opened, the DEM on a worker of its own
-// meanwhile: its CRS takes PROJ some milliseconds. A failure of the reading
+// meanwhile: its CRS takes PROJ some milliseconds. That worker then frees
+// what the reading held. A failure of the reading
 // is the one reported, then one of the DEM, as when they came one after the
 // other.
 void openWhileReading(RunSections& run, const gis::RewriteRequest& request, WorkerPool& opener,
                       std::optional<gis::RasterRewrite>& rewrite) {
     std::exception_ptr openFailure;
+    std::atomic<bool> opened{false};
     auto open = [&] {
         // GDAL's messages are the thread's own.
         const gis::QuietGdalErrors quiet;
@@ -698,16 +701,19 @@ void openWhileReading(RunSections& run, const gis::RewriteRequest& request, Work
         } catch (...) {
             openFailure = std::current_exception();
         }
+        opened.store(true, std::memory_order_release);
     };
     const bool alongside = opener.workers() > 0;
     if (alongside) opener.submit(open);
     try {
-        readSections(run);
+        // The reading's buffers are then freed on the opener, while the
+        // burn goes on.
+        readSections(run, &opener);
     } catch (...) {
         opener.waitForJobs();
         throw;
     }
-    opener.waitForJobs();
+    opener.waitUntil([&opened] { return opened.load(std::memory_order_acquire); });
     if (!alongside) open();
     if (openFailure) std::rethrow_exception(openFailure);
 }

@@ -58,7 +58,7 @@ RunSections openRunSections() {
     return run;
 }
 
-void readSections(RunSections& run) {
+void readSections(RunSections& run, WorkerPool* disposer) {
     try {
         const RunFolder& folder = *run.folder;
         SectionVisitor visitor;
@@ -70,7 +70,7 @@ void readSections(RunSections& run) {
             if (!reading.surveyedListed) return;
             run.sections[static_cast<std::size_t>(reading.section - 1)] = sectionOf(reading);
         };
-        visitSections(folder, visitor, VisitThreads::run);
+        visitSections(folder, visitor, VisitThreads::run, disposer);
         if (run.sections.empty()) {
             throw GisError(folder.files[RunFile::surveyedDensified] +
                            ": holds no sections (run trelvane in this folder first)");

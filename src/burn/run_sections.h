@@ -56,8 +56,9 @@ std::vector<ProfilePoint> inputPoints(const ProfilePoint* densified, int32_t cou
 // not finish, or cannot be read.
 RunSections readRunSections();
 // The same in two steps: the folder opened, with its configuration, paths
-// and threads but no sections yet, then its sections read.
+// and threads but no sections yet, then its sections read, the reading's
+// buffers freed on the disposer when one is given.
 RunSections openRunSections();
-void readSections(RunSections& run);
+void readSections(RunSections& run, WorkerPool* disposer = nullptr);
 
 }  // namespace trelvane::burn

@@ -341,13 +341,16 @@ RunStore readRunStore(const RunFolder& folder) {
     return store;
 }
 
-void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads threads) {
+void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads threads,
+                   WorkerPool* disposer) {
     {
         MadeAhead<InputRecords> inputs([&folder] { return inputRecordsBeside(folder); },
                                        folder.threads.count > 1, "reading-counts");
-        WindowedReading windows(visitor, folder.threads, threads);
-        if (windows.read(folder)) {
-            refuseUnfinishedRun(folder, windows.lineCounts(), &inputs.take());
+        auto windows = std::make_shared<WindowedReading>(visitor, folder.threads, threads);
+        if (windows->read(folder)) {
+            refuseUnfinishedRun(folder, windows->lineCounts(), &inputs.take());
+            if (disposer != nullptr)
+                disposer->submit([windows = std::move(windows)]() mutable { windows.reset(); });
             return;
         }
     }

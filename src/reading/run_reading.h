@@ -33,6 +33,8 @@
 
 namespace trelvane {
 
+class WorkerPool;
+
 struct RunFolderError {
     std::string message;
 };
@@ -115,7 +117,11 @@ void visitRunStore(const RunStore& store, const SectionVisitor& visitor);
 
 // Reads both densified files and visits every section. Files that a window
 // cannot read as the run would (a section split over two places, sections out
-// of order) are read into the run's full store, with the same values.
-void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads threads);
+// of order) are read into the run's full store, with the same values. With a
+// disposer, the windows' buffers, some tens of megabytes whose pages take
+// the system milliseconds to take back, are freed by a job on it once the
+// visits are done.
+void visitSections(const RunFolder& folder, const SectionVisitor& visitor, VisitThreads threads,
+                   WorkerPool* disposer = nullptr);
 
 }  // namespace trelvane
