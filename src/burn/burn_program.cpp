@@ -798,16 +798,18 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
     checkAndWriteOutputs(run, record, checks, request.output, vectors, progress);
     writeText(styleTemporary, {burnedDemStyle()});
     if (!paths.depth.empty()) writeText(depthStyleTemporary, {depthRasterStyle()});
-    temporaries.commit(run.threads.count);
+    const bool leaving = ending == Ending::exitWithoutFreeing && !LeakChecked;
+    // The files that the outputs replace are freed by the process's helper
+    // once it has ended, where there is one.
+    temporaries.commit(run.threads.count,
+                       leaving && leavesMemoryToHelper() ? Replaced::heldOpen : Replaced::removed);
     progress.finish();
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     printSummary({options, run, plan, checks, layout, burned, paths, seconds});
     // The burn's pools, and the DEM that it still holds open, end with the
     // process rather than one by one; its memory goes back after it.
-    if (ending == Ending::exitWithoutFreeing && !LeakChecked) {
-        endLeavingMemoryBehind(flushedStatus());
-    }
+    if (leaving) endLeavingMemoryBehind(flushedStatus(), temporaries.heldOpen());
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 // instead, after the process has ended.
 #pragma once
 
+#include <span>
+
 namespace trelvane::burn {
 
 // Ends the process at once with the given status: no destructors, nothing
-// freed, buffers of C stdio not flushed. What the helper releases is the
-// memory alone: it holds none of the process's files.
-[[noreturn]] void endLeavingMemoryBehind(int status);
+// freed, buffers of C stdio not flushed. The helper holds none of the
+// process's files but `held`, which it closes when it ends: files whose
+// names are gone, say, so that the system frees them after the process
+// too (burn/temporary_outputs.h).
+[[noreturn]] void endLeavingMemoryBehind(int status, std::span<const int> held = {});
 
 // Whether endLeavingMemoryBehind makes the helper. Not under
 // ThreadSanitizer: its clone starts the new process from a frame on the

@@ -1,5 +1,8 @@
 #include "burn/temporary_outputs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -37,7 +40,22 @@ void removeSideBySide(std::vector<std::unique_ptr<gis::TemporaryName>>& files, u
     pool.waitForJobs();
 }
 
+// Each file opened before its name goes: what is left of it is only the
+// open file, whose blocks go with its last descriptor.
+void removeHoldingOpen(std::vector<std::unique_ptr<gis::TemporaryName>>& files,
+                       std::vector<int>& held) {
+    for (std::unique_ptr<gis::TemporaryName>& file : files) {
+        int fd = ::open(file->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) held.push_back(fd);
+        file.reset();
+    }
+}
+
 }  // namespace
+
+TemporaryOutputs::~TemporaryOutputs() {
+    for (int fd : held_) ::close(fd);
+}
 
 std::string TemporaryOutputs::add(const std::string& finalPath) {
     gis::removeStaleTemporaries(finalPath);
@@ -50,7 +68,7 @@ void TemporaryOutputs::alsoRemove(const std::string& path) {
     others_.push_back(std::make_unique<gis::TemporaryName>(path));
 }
 
-void TemporaryOutputs::commit(unsigned threads) {
+void TemporaryOutputs::commit(unsigned threads, Replaced replaced) {
     gis::SignalsHeld held;
     // The replaced files wait under names of their own, which go with the
     // outputs' temporaries when the owner does.
@@ -80,7 +98,10 @@ void TemporaryOutputs::commit(unsigned threads) {
         done.push_back(move);
     }
     for (Output& output : outputs_) output.temporary->keep();
-    removeSideBySide(asides, threads);
+    if (replaced == Replaced::heldOpen)
+        removeHoldingOpen(asides, held_);
+    else
+        removeSideBySide(asides, threads);
 }
 
 }  // namespace trelvane::burn

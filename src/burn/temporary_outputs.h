@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,17 @@
 
 namespace trelvane::burn {
 
+// What a commit does with the files that the outputs replace: removes
+// them, which drops their cached pages then, some milliseconds for a large
+// file; or holds each open as its name goes, so that the system frees it
+// only when the last descriptor of it closes, which an owner that ends can
+// leave to whatever outlives it (burn/process_ending.h).
+enum class Replaced { removed, heldOpen };
+
 class TemporaryOutputs {
   public:
     TemporaryOutputs() = default;
+    ~TemporaryOutputs();
     TemporaryOutputs(const TemporaryOutputs&) = delete;
     TemporaryOutputs& operator=(const TemporaryOutputs&) = delete;
 
@@ -35,7 +44,10 @@ class TemporaryOutputs {
     // meanwhile, then removes the files they replaced, on up to `threads`
     // threads. GisError naming the output when one cannot be moved, with
     // the outputs' names as they were.
-    void commit(unsigned threads = 1);
+    void commit(unsigned threads = 1, Replaced replaced = Replaced::removed);
+    // After a commit with Replaced::heldOpen, the descriptors of the
+    // replaced files, which go with the owner.
+    std::span<const int> heldOpen() const { return held_; }
 
   private:
     struct Output {
@@ -44,6 +56,7 @@ class TemporaryOutputs {
     };
     std::vector<Output> outputs_;
     std::vector<std::unique_ptr<gis::TemporaryName>> others_;
+    std::vector<int> held_;
 };
 
 }  // namespace trelvane::burn

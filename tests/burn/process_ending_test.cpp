@@ -1,5 +1,6 @@
 #include "burn/process_ending.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -30,15 +31,19 @@ pid_t waitOrEndGroup(pid_t child, int& status) {
 // What a process ended through endLeavingMemoryBehind leaves: as the exit
 // status of a reaper that outlives it and takes in its orphans, 0 when the
 // process ended with its own status and its helper ended after it, which a
-// helper that waited on the wrong end of its pipe would never do.
+// helper that waited on the wrong end of its pipe, or kept its write end
+// among the descriptors it was handed, would never do.
 pid_t reaperOfEndedProcess(int writeEnd, int readEnd) {
     pid_t reaper = ::fork();
     if (reaper != 0) return reaper;
     ::setpgid(0, 0);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    int handed[2];
+    if (::pipe(handed) != 0) ::_exit(14);
     pid_t ended = ::fork();
     if (ended == 0) {
         ::close(readEnd);
+        ::close(handed[0]);
         // Memory of its own that the helper gives back.
         const std::size_t bytes = std::size_t{32} << 20;
         void* heap =
@@ -46,9 +51,12 @@ pid_t reaperOfEndedProcess(int writeEnd, int readEnd) {
         if (heap != MAP_FAILED) std::memset(heap, 1, bytes);
         const char said[] = "written before the end";
         if (::write(writeEnd, said, sizeof said - 1) != sizeof said - 1) ::_exit(9);
-        endLeavingMemoryBehind(3);
+        // A descriptor below the helper's pipe and one above it.
+        const int held[] = {handed[1], ::fcntl(handed[1], F_DUPFD, 100)};
+        endLeavingMemoryBehind(3, held);
     }
     ::close(writeEnd);
+    ::close(handed[1]);
     int status = 0;
     if (waitOrEndGroup(ended, status) != ended || !WIFEXITED(status) || WEXITSTATUS(status) != 3) {
         ::_exit(10);

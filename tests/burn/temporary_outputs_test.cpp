@@ -2,7 +2,9 @@
 // or several, and a move that fails leaves every name holding what it held.
 #include "burn/temporary_outputs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -44,6 +46,37 @@ TEST(TemporaryOutputs, ACommitReplacesTheOutputsAndLeavesNothingElseOnAnyThreadC
         EXPECT_EQ(folder.read("burn.gpkg"), "new burn.gpkg");
         EXPECT_EQ(folder.read("conditioned_sections.csv"), "new conditioned_sections.csv");
     }
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[64];
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// Held open, the replaced files have no name left in the folder, yet are
+// what they were until the owner goes, and they go with it.
+TEST(TemporaryOutputs, ReplacedFilesHeldOpenLeaveNoNameAndGoWithTheOwner) {
+    TempFolder folder;
+    folder.write("dem_burned.tif", "old raster");
+    folder.write("burn.gpkg", "old layers");
+    std::vector<int> held;
+    {
+        TemporaryOutputs outputs;
+        written(outputs, folder, {"dem_burned.tif", "burn.gpkg", "conditioned_sections.csv"});
+        outputs.commit(4, Replaced::heldOpen);
+        held.assign(outputs.heldOpen().begin(), outputs.heldOpen().end());
+        EXPECT_EQ(folder.files(), (std::vector<std::string>{"burn.gpkg", "conditioned_sections.csv",
+                                                            "dem_burned.tif"}));
+        EXPECT_EQ(folder.read("dem_burned.tif"), "new dem_burned.tif");
+        EXPECT_EQ(folder.read("burn.gpkg"), "new burn.gpkg");
+        ASSERT_EQ(held.size(), 2u);
+        EXPECT_EQ(readAll(held[0]), "old raster");
+        EXPECT_EQ(readAll(held[1]), "old layers");
+    }
+    for (int fd : held) EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "descriptor " << fd << " still open";
 }
 
 TEST(TemporaryOutputs, AMoveThatFailsUndoesTheOthersAndRemovesTheTemporaries) {
