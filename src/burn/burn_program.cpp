@@ -660,15 +660,23 @@ PlanSampling planSampling(const std::string& dem, unsigned threads) {
 
 // The DEM's cells for the water widths are read only while the frames are
 // worked out, by a sampler per worker; the samplers go before the strips
-// are made.
+// are made. The water widths give the slot depths alone: a survey burn
+// does without them.
 BurnPlan planOn(const BurnOptions& options, const RunSections& run, const PlanGrid& grid,
                 const gis::RasterLayout& layout, const WaterRecords& recorded) {
-    const PlanSampling sampling = planSampling(options.dem, run.threads.count);
-    PlanRules rules{
-        options.waterTolerance, options.extendEnds, {},
-        sampling.lanes,         run.threads.count,  recorded.empty() ? nullptr : &recorded};
+    PlanRules rules{options.waterTolerance,
+                    options.extendEnds,
+                    {},
+                    1,
+                    run.threads.count,
+                    recorded.empty() ? nullptr : &recorded};
     BurnPlan plan;
-    {
+    if (options.mode == BurnMode::survey) {
+        plan = planFrames(run.sections, grid, layout.grid.columns, layout.grid.rows, rules,
+                          options.dem);
+    } else {
+        const PlanSampling sampling = planSampling(options.dem, run.threads.count);
+        rules.shareWorkers = sampling.lanes;
         WorkerSamplers samplers(options.dem, sampling.lanes, sampling.cacheBytes);
         rules.waterShares = [&](const std::vector<ProfilePoint>& points, double level,
                                 unsigned worker) {
