@@ -158,8 +158,14 @@ std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record, std::vector<V
                                  record.sections.size(),
                                  line,
                                  true};
-    return {gis::layerOf(schemas[0].name, schemas[0].geometry, schemas[0].fields, std::move(pairs)),
-            std::move(sectionChecks), std::move(conditioned)};
+    // Each pair's polygon is handed over as it is written, so that the
+    // polygons, the largest part of the file, do not stay whole while the
+    // check goes on beside the writing.
+    auto given = std::make_shared<std::vector<VectorFeature>>(std::move(pairs));
+    gis::VectorLayer pairLayer{schemas[0].name, schemas[0].geometry, schemas[0].fields,
+                               given->size(),
+                               [given](std::size_t i) { return std::move((*given)[i]); }};
+    return {std::move(pairLayer), std::move(sectionChecks), std::move(conditioned)};
 }
 
 const char* const ConditionedSectionsHeader = "source_id,chainage,station,x,y,level\r\n";

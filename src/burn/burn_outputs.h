@@ -59,10 +59,11 @@ std::vector<gis::LayerSchema> burnLayerSchemas();
 // The pairs' polygons, made on `threads` threads.
 std::vector<gis::VectorFeature> pairFeatures(const BurnRecord& record, unsigned threads);
 
-// The layers of burn.gpkg, with the pairs' polygons made before. The lines
-// are made from the record as they are written, so the record must outlive
-// the layers; a section's features are made once `await`, if given, has
-// returned for it.
+// The layers of burn.gpkg, with the pairs' polygons made before, each of
+// which the layers give away when it is written: they are written once. The
+// lines are made from the record as they are written, so the record must
+// outlive the layers; a section's features are made once `await`, if
+// given, has returned for it.
 std::vector<gis::VectorLayer> burnLayers(const BurnRecord& record,
                                          std::vector<gis::VectorFeature> pairs,
                                          const SectionAwait& await = nullptr);

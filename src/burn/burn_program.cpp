@@ -799,6 +799,9 @@ void burn(const BurnOptions& options, BurnState& state, Ending ending) {
         chainages};
     VectorOutputs vectors{paths.gpkg, gpkgAhead, pairFeatures(record, run.threads.count),
                           csvTemporary};
+    // The outlines live on in the pairs' features, and their room goes back
+    // with the rest below.
+    for (PairReport& pair : plan.pairs) std::vector<LocalPoint>().swap(pair.outline);
     closed.take();
     WorkerPool trimmer(run.threads.count > 1 ? 1 : 0, "burn-trim");
     trimmer.submit([] { malloc_trim(0); });
