@@ -4,28 +4,25 @@
 
 namespace trelvane::burn {
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool AddressSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool AddressSanitized = true;
+// GCC says so by a macro of its own, clang by __has_feature.
+#if defined(__has_feature)
+#define TRELVANE_HAS_FEATURE(feature) __has_feature(feature)
 #else
-inline constexpr bool AddressSanitized = false;
+#define TRELVANE_HAS_FEATURE(feature) 0
 #endif
+
+#if defined(__SANITIZE_ADDRESS__) || TRELVANE_HAS_FEATURE(address_sanitizer)
+inline constexpr bool AddressSanitized = true;
 #else
 inline constexpr bool AddressSanitized = false;
 #endif
 
-#if defined(__SANITIZE_THREAD__)
-inline constexpr bool ThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#if defined(__SANITIZE_THREAD__) || TRELVANE_HAS_FEATURE(thread_sanitizer)
 inline constexpr bool ThreadSanitized = true;
 #else
 inline constexpr bool ThreadSanitized = false;
 #endif
-#else
-inline constexpr bool ThreadSanitized = false;
-#endif
+
+#undef TRELVANE_HAS_FEATURE
 
 }  // namespace trelvane::burn
